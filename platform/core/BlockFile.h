@@ -1,0 +1,100 @@
+#pragma once
+// Random-access file handle with checked I/O. The POSIX form holds the open pair of a
+// datastructure; the in-memory form serves tests and can be told to fail.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kiv {
+
+class BlockFile {
+public:
+    virtual ~BlockFile() = default;
+
+    virtual uint64_t Size() const = 0;
+    // Reads up to n bytes at off; returns how many arrived (fewer only at the end of file).
+    // Raises EFileError on a system failure.
+    virtual size_t ReadAt(uint64_t off, void* buf, size_t n) = 0;
+    // Writes all n bytes at off, growing the file as needed; a short write raises EFileError.
+    virtual void WriteAt(uint64_t off, const void* buf, size_t n) = 0;
+    virtual void Truncate(uint64_t size) = 0;
+    virtual void Sync() = 0;
+    virtual const std::string& Path() const = 0;
+
+    // Conveniences on top of the primitives.
+    bool ReadExact(uint64_t off, void* buf, size_t n) { return ReadAt(off, buf, n) == n; }
+    uint64_t Append(const void* buf, size_t n);  // returns the offset written at
+    std::string ReadAll();
+    void WriteAll(const std::string& bytes);  // replaces the whole content
+
+    bool ReadU32(uint64_t off, uint32_t& v);
+    void WriteU32(uint64_t off, uint32_t v);
+};
+
+enum class OpenMode {
+    ReadOnly,   // must exist
+    ReadWrite,  // must exist
+    Create,     // create or open, read/write, keep content
+    Truncate,   // create or truncate, read/write
+};
+
+class PosixBlockFile : public BlockFile {
+public:
+    // Raises EFileError when the file cannot be opened, or, with lockWrite, when another
+    // process holds the write lock ("deny write to others").
+    static std::unique_ptr<PosixBlockFile> Open(const std::string& path, OpenMode mode,
+                                                bool lockWrite = false);
+    ~PosixBlockFile() override;
+
+    uint64_t Size() const override;
+    size_t ReadAt(uint64_t off, void* buf, size_t n) override;
+    void WriteAt(uint64_t off, const void* buf, size_t n) override;
+    void Truncate(uint64_t size) override;
+    void Sync() override;
+    const std::string& Path() const override { return path_; }
+    int Fd() const { return fd_; }
+
+private:
+    PosixBlockFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    int fd_;
+    std::string path_;
+};
+
+class MemoryBlockFile : public BlockFile {
+public:
+    explicit MemoryBlockFile(std::string bytes = {}, std::string path = "memory")
+        : data_(std::move(bytes)), path_(std::move(path)) {}
+
+    uint64_t Size() const override { return data_.size(); }
+    size_t ReadAt(uint64_t off, void* buf, size_t n) override;
+    void WriteAt(uint64_t off, const void* buf, size_t n) override;
+    void Truncate(uint64_t size) override;
+    void Sync() override {}
+    const std::string& Path() const override { return path_; }
+
+    const std::string& Bytes() const { return data_; }
+    std::string& Bytes() { return data_; }
+    // After this many more successful writes, every write fails with a short write
+    // (only the first half of its bytes land). -1 turns failing off.
+    void FailWritesAfter(int writes) { failAfter_ = writes < 0 ? -1 : writes_ + writes; }
+    int Writes() const { return writes_; }
+
+private:
+    std::string data_;
+    std::string path_;
+    int failAfter_ = -1;
+    int writes_ = 0;
+};
+
+// Whole-file helpers, checked.
+std::string ReadWholeFile(const std::string& path);  // raises EFileError
+// Replaces the file by temporary file + fsync + rename in the same folder: an interruption
+// leaves the old or the new content, never neither. Raises EFileError.
+void WriteFileAtomic(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+bool DirExists(const std::string& path);
+void RenameFile(const std::string& from, const std::string& to);  // raises EFileError
+void RemoveFile(const std::string& path);                        // raises EFileError
+void SyncDir(const std::string& dir);                            // best effort
+
+}  // namespace kiv
