@@ -1,0 +1,308 @@
+// The strips of open datastructures (tsInterBase) and of outlines (tsOutLine), their
+// popups and menus. Refilling a strip sets its guard, so its change handler ignores it.
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "components/FourthTabSet.h"
+#include "engine/core/Navigation.h"
+#include "engine/panels/KivPanelsManager.h"
+#include "engine/panels/KivStringGrid.h"
+#include "mainwindow/ComponentBuild.h"
+#include "mainwindow/Globals.h"
+#include "mainwindow/WindowContext.h"
+#include "mainwindow/WindowSkeleton.h"
+#include "mainwindow/datastructure/DatastructureLife.h"
+#include "mainwindow/hoist/Hoisting.h"
+#include "mainwindow/navpath/NavigationPath.h"
+#include "mainwindow/panels/PanelHandlers.h"
+#include "mainwindow/settings/WindowSettings.h"
+#include "platform/core/KivStrings.h"
+#include "platform/qt/ExceptionGuard.h"
+#include "platform/qt/Screen.h"
+#include "platform/qt/WidgetState.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr int kInterBaseHelpContext = 67;
+constexpr int kOutlineHelpContext = 69;
+// Fixed items the generated part of each menu follows.
+constexpr int kInterBasePopupFixed = 4;
+constexpr int kBookMarkedMenuFixed = 2;
+constexpr int kOutlineMenuFixed = 2;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A strip in its container of the skeleton.
+TFourthTabSet* StripIn(QWidget* container, const char* name) {
+    if (!container->layout()) HBox(container);
+    auto* strip = Named(new TFourthTabSet(container), name);
+    strip->setFixedHeight(22);
+    container->layout()->addWidget(strip);
+    return strip;
+}
+
+// Removes the items after the first keep.
+void KeepFirstItems(QMenu* menu, int keep) {
+    const QList<QAction*> items = menu->actions();
+    for (int i = keep; i < items.size(); ++i) {
+        menu->removeAction(items[i]);
+        if (items[i]->parent() == menu) delete items[i];
+    }
+}
+
+void AddHelpItem(QMenu* menu, int context) {
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("What's This?"))->setData(context);
+}
+
+}  // namespace
+
+QString OutlineTabText(int i, const std::string& caption) {
+    return QString::number(i) + QStringLiteral(". ") + Q(ShortCaption(caption, kShortCaptionLength));
+}
+
+void TNavigationPath::BuildStrips() {
+    QMainWindow* w = &ctx_.Window();
+    TWindowSkeleton& k = ctx_.Skeleton();
+    TWindowSettings& settings = ctx_.WindowSettings();
+
+    tsInterBase = StripIn(k.tsInterBase, "tsInterBase");
+    tsInterBase->setToolTip(QStringLiteral("Quick Access To External Datastructures"));
+    tsInterBase->OnChange = [this](TFourthTabSet*, int t, bool& allow) { tsInterBaseChange(t, allow); };
+    tsInterBase->OnMouseMove = [this](TFourthTabSet* s, TShiftState, int x, int y) { TabCursor(s, x, y, true); };
+    pmInterBase = Named(new QMenu(tsInterBase), "pmInterBase");
+    pmInterBase->addAction(settings.acShowInterBaseTabs);
+    pmInterBase->addSeparator();
+    DeleteTab1 = Item(pmInterBase, "DeleteTab1", QStringLiteral("Delete tab"));
+    connect(DeleteTab1, &QAction::triggered, this, [this] { GuardCall([this] { DeleteTab1Click(); }); });
+    pmInterBase->addAction(DeleteTab1);
+    pmInterBase->addSeparator();
+    connect(pmInterBase, &QMenu::aboutToShow, this, [this] { GuardCall([this] { pmInterBasePopup(); }); });
+    tsInterBase->SetPopupMenu(pmInterBase);
+
+    tsOutLine = StripIn(k.tsOutLine, "tsOutLine");
+    tsOutLine->setToolTip(QStringLiteral("Outliners"));
+    tsOutLine->OnChange = [this](TFourthTabSet*, int t, bool& allow) { tsOutLineChange(t, allow); };
+    tsOutLine->OnMouseMove = [this](TFourthTabSet* s, TShiftState, int x, int y) { TabCursor(s, x, y, false); };
+    pmOutline = Named(new QMenu(tsOutLine), "pmOutline");
+    pmOutline->addAction(settings.acOutlineView);
+    pmOutline->addSeparator();
+    connect(pmOutline, &QMenu::aboutToShow, this, [this] { GuardCall([this] { pmOutlinePopup(); }); });
+    tsOutLine->SetPopupMenu(pmOutline);
+
+    settings.acShowInterBaseTabs->OnExecute = [this](KivAction*) { acShowInterBaseTabsExecute(); };
+    settings.acShowInterBaseTabs->OnUpdate = [this](KivAction* a) { a->SetEnabled(isShown(ctx_.Skeleton().pnlKiv)); };
+    settings.acOutlineView->OnExecute = [this](KivAction*) { acOutlineViewExecute(); };
+
+    BookMarkedDatabases1 = Named(new QMenu(QStringLiteral("Bookmarked Datastructures"), w), "BookMarkedDatabases1");
+    BookMarkedDatabases1->addAction(settings.acShowInterBaseTabs);
+    BookMarkedDatabases1->addSeparator();
+    connect(BookMarkedDatabases1, &QMenu::aboutToShow, this,
+            [this] { GuardCall([this] { BookMarkedDatabases2Click(BookMarkedDatabases1); }); });
+    Outlines1 = Named(new QMenu(QStringLiteral("Outlines"), w), "Outlines1");
+    Outlines1->addAction(settings.acOutlineView);
+    Outlines1->addSeparator();
+    connect(Outlines1, &QMenu::aboutToShow, this, [this] { GuardCall([this] { Outlines2Click(Outlines1); }); });
+    k.View1->addMenu(BookMarkedDatabases1);
+    k.View1->addMenu(Outlines1);
+    // The View menu joins the menu bar once it has items.
+    if (!k.MainMenu1->actions().contains(k.View1->menuAction())) k.MainMenu1->insertMenu(k.Settings1->menuAction(), k.View1);
+}
+
+// ---- open datastructures ----
+
+void TNavigationPath::FillInterBaseTabs() {
+    QStringList names;
+    for (int i = 0; i < InterBase().Count(); ++i) names << Q(InterBase().GetName(i));
+    const FlagGuard guard(interBaseGuard_);
+    tsInterBase->Tabs().Clear();
+    tsInterBase->Tabs().AddStrings(names);
+    tsInterBase->SetTabIndex(InterBase().CurrentIndex());
+}
+
+void TNavigationPath::tsInterBaseChange(int NewTab, bool& AllowChange) {
+    AllowChange = NewTab >= 0 && NewTab < InterBase().Count();
+    if (!AllowChange || interBaseGuard_) return;
+    InterBase().Select(NewTab);
+    // The open may have been refused: the strip shows what is open now.
+    AllowChange = false;
+    FillInterBaseTabs();
+}
+
+void TNavigationPath::pmInterBasePopup() {
+    KeepFirstItems(pmInterBase, kInterBasePopupFixed);
+    // The tab under the mouse, when it is not the open datastructure's.
+    const int at = tsInterBase->TabAtPos(tsInterBase->mapFromGlobal(QCursor::pos()));
+    const int index = at < 0 ? -1 : tsInterBase->FirstIndex() + at;
+    const bool offer = index >= 0 && index < InterBase().Count() && index != InterBase().CurrentIndex();
+    DeleteTab1->setVisible(offer);
+    DeleteTab1->setData(offer ? index : -1);
+    if (offer) DeleteTab1->setText(QStringLiteral("Delete tab '") + Q(InterBase().GetName(index)) + QLatin1Char('\''));
+    for (int i = 0; i < InterBase().Count(); ++i) {
+        QAction* a = pmInterBase->addAction(QString::number(i + 1) + QStringLiteral(": ") + Q(InterBase().GetName(i)));
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] {
+            GuardCall([this, i] {
+                if (i < tsInterBase->Tabs().Count()) tsInterBase->SetTabIndex(i);
+            });
+        });
+    }
+    AddHelpItem(pmInterBase, kInterBaseHelpContext);
+}
+
+void TNavigationPath::DeleteTab1Click() {
+    const int tag = DeleteTab1->data().toInt();
+    const int current = InterBase().CurrentIndex();
+    // The open datastructure's own entry is never removed.
+    if (tag < 0 || tag >= InterBase().Count() || tag == current) return;
+    InterBase().Delete(tag);
+    if (current > tag) InterBase().SetCurrentIndex(current - 1);
+    FillInterBaseTabs();
+}
+
+void TNavigationPath::BookMarkedDatabases2Click(QMenu* menu) {
+    KeepFirstItems(menu, kBookMarkedMenuFixed);
+    for (int i = 0; i < InterBase().Count(); ++i) {
+        QAction* a = menu->addAction(QString::number(i + 1) + QStringLiteral(". ") + Q(InterBase().GetName(i)));
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] {
+            GuardCall([this, i] {
+                if (i < tsInterBase->Tabs().Count()) tsInterBase->SetTabIndex(i);
+            });
+        });
+    }
+}
+
+void TNavigationPath::acShowInterBaseTabsExecute() {
+    KivAction* a = ctx_.WindowSettings().acShowInterBaseTabs;
+    a->SetChecked(!a->Checked());
+    ctx_.Skeleton().tsInterBase->setVisible(a->Checked());
+    if (a->Checked()) FillInterBaseTabs();
+}
+
+// ---- outlines ----
+
+int TNavigationPath::OutlineIndex() const {
+    return CurrentBookMark ? std::max(0, CurrentBookMark->Outlines.CurrentIndex()) : 0;
+}
+
+void TNavigationPath::FillOutlineTabs(bool rebuild) {
+    if (!CurrentBookMark) return;
+    TBookMark& bm = *CurrentBookMark;
+    TQuickJump& outlines = bm.Outlines;
+    if (rebuild && PanelsManagerExists() && PanelsManager().NestFile) {
+        const uint32_t root = bm.RootNest ? bm.RootNest : ReadRootNest(PanelsManager().NestFile);
+        TItemArray items;
+        if (NestFollowed(root)) ReadNestItems(PanelsManager().NestFile, root, items);
+        if (!items.empty()) {
+            const int current = outlines.CurrentIndex();
+            outlines.Clear();
+            outlines.AddNavigator()->Add(root, 0, false, "<..>", TNestItem{});
+            for (size_t i = 0; i < items.size(); ++i) {
+                std::string caption;
+                PanelsManager().Cards.ReadCaption(items[i].CardDir, caption);
+                TNavigatorPtr e = outlines.AddNavigator();
+                e->Add(root, uint32_t(i), false, caption, items[i]);
+                e->SetHoistedNodes({e->GetNode(0)});
+            }
+            outlines.SetCurrentIndex(current >= 0 && current < outlines.Count() ? current : 0);
+        }
+    }
+    QStringList texts;
+    for (int i = 0; i < outlines.Count(); ++i)
+        texts << (i == 0 ? QStringLiteral("<..>") : OutlineTabText(i, outlines.Navigator(i)->GetCaption(0)));
+    const FlagGuard guard(outlineGuard_);
+    tsOutLine->Tabs().Clear();
+    tsOutLine->Tabs().AddStrings(texts);
+    const int index = outlines.CurrentIndex();
+    tsOutLine->SetTabIndex(index >= -1 && index < texts.size() ? index : -1);
+}
+
+void TNavigationPath::OutlineRowsChanged(TKivStringGrid* grid) {
+    if (!CurrentBookMark || OutlineIndex() != 0 || grid->Tag != 1 || CurrentPanel != 1) return;
+    TNester& m = *grid->Nester;
+    if (m.RowCount() == 0 || grid->IsHoistedTopRow(0) || m.ParentNest(0) != CurrentBookMark->RootNest) return;
+    int top = 0;
+    for (int r = 0; r < m.RowCount(); ++r)
+        if (m.Level(r) == 0) ++top;
+    if (top != tsOutLine->Tabs().Count() - 1) FillOutlineTabs(true);
+}
+
+void TNavigationPath::tsOutLineChange(int NewTab, bool& AllowChange) {
+    ctx_.Skeleton().lblNavigateMode->setText(NewTab != 0 ? QStringLiteral("outline") : QStringLiteral("whole"));
+    if (outlineGuard_ || NewTab < 0 || !CurrentBookMark || !CurrentNavigator) return;
+    TQuickJump& outlines = CurrentBookMark->Outlines;
+    if (NewTab == outlines.CurrentIndex()) return;
+    if (NewTab >= outlines.Count()) {
+        AllowChange = false;
+        return;
+    }
+    TWindowSkeleton& k = ctx_.Skeleton();
+    if (k.pnlKiv->isHidden()) k.pnlKiv->show();
+    if (CurrentBookMark->IsHoisted()) ctx_.Hoist().DehoistTo(0);
+    ctx_.FlushCurrentRow();
+    // Where the user stood in the outline being left is where it opens next time.
+    const int leaving = outlines.CurrentIndex();
+    if (leaving >= 0 && leaving < outlines.Count()) {
+        ctx_.Datastructure().AddCurrentTopicToMarks();
+        outlines.Navigator(leaving)->Assign(*CurrentNavigator);
+    }
+    outlines.SetCurrentIndex(NewTab);
+    CurrentNavigator->Assign(*outlines.Navigator(NewTab));
+    if (TKivStringGrid* g = ctx_.CurrentGrid()) {
+        g->Nester->Clear();
+        g->RowsChanged(0);
+    }
+    NavigateToLevel(CurrentNavigator->Count() - 1, false);
+    for (TKivStringGrid* g : {ctx_.Panels().sgdFirst, ctx_.Panels().sgdSecond, ctx_.Panels().sgdThird})
+        if (isShown(g)) g->UpdateRowHeights(0);
+    ctx_.Hoist().FocusCaptionEditorInEditMode();
+    ctx_.Skeleton().lblNavigateMode->setText(NewTab != 0 ? QStringLiteral("outline") : QStringLiteral("whole"));
+}
+
+void TNavigationPath::SelectOutlineTab(int i) {
+    if (i >= 0 && i < tsOutLine->Tabs().Count()) tsOutLine->SetTabIndex(i);
+}
+
+void TNavigationPath::pmOutlinePopup() {
+    KeepFirstItems(pmOutline, kOutlineMenuFixed);
+    const TFourthTabList& tabs = tsOutLine->Tabs();
+    for (int i = 0; i < tabs.Count(); ++i) {
+        QAction* a = pmOutline->addAction(i == 0 ? tabs[0] : QString::number(i) + QStringLiteral(": ") + tabs[i]);
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] { GuardCall([this, i] { SelectOutlineTab(i); }); });
+    }
+    AddHelpItem(pmOutline, kOutlineHelpContext);
+}
+
+void TNavigationPath::Outlines2Click(QMenu* menu) {
+    KeepFirstItems(menu, kOutlineMenuFixed);
+    if (!CurrentBookMark) return;
+    const TQuickJump& outlines = CurrentBookMark->Outlines;
+    for (int i = 0; i < outlines.Count(); ++i) {
+        const QString caption = Q(outlines.TargetCaption(i));
+        QAction* a = menu->addAction(i == 0 ? caption : QString::number(i) + QStringLiteral(". ") + caption);
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] { GuardCall([this, i] { SelectOutlineTab(i); }); });
+    }
+}
+
+void TNavigationPath::acOutlineViewExecute() {
+    KivAction* a = ctx_.WindowSettings().acOutlineView;
+    a->SetChecked(!a->Checked());
+    ctx_.Skeleton().tsOutLine->setVisible(a->Checked());
+}
+
+void TNavigationPath::TabCursor(TFourthTabSet* strip, int x, int y, bool onlyOthers) {
+    const int at = strip->TabAtPos(QPoint(x, y));
+    const int index = at < 0 ? -1 : strip->FirstIndex() + at;
+    const bool hand = index >= 0 && (!onlyOthers || index != strip->TabIndex());
+    SetControlCursor(strip, hand ? crHandPoint : crDefault);
+}
+
+}  // namespace kiv
