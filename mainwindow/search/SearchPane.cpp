@@ -1,0 +1,459 @@
+#include "mainwindow/search/SearchPane.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "engine/core/Search.h"
+#include "engine/panels/KivPanelsManager.h"
+#include "engine/panels/KivStringGrid.h"
+#include "mainwindow/ComponentBuild.h"
+#include "mainwindow/Globals.h"
+#include "mainwindow/MainHelpers.h"
+#include "mainwindow/WindowContext.h"
+#include "mainwindow/WindowSkeleton.h"
+#include "mainwindow/search/FindDialog.h"
+#include "mainwindow/textcard/TextCard.h"
+#include "platform/core/BlockFile.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/ExceptionGuard.h"
+
+namespace kiv {
+
+namespace {
+
+// The start pages of the web-search commands, by tag.
+struct WebSearch {
+    const char* name;
+    const char* caption;
+    const char* url;
+};
+constexpr WebSearch kWebSearches[] = {
+    {"SearchWeb1", "Search Web", "https://duckduckgo.com/"},
+    {"SearchDeepweb1", "Search Deepweb", "https://www.base-search.net/"},
+    {"SearchUsenet1", "Search Usenet", "https://groups.google.com/"},
+    {"SearchAllBooks1", "Search All Books", "https://books.google.com/"},
+    {"SearchAllDictionaries1", "Search All Dictionaries", "https://www.onelook.com/"},
+};
+
+// imlSearch: 0 the caption matched, 1 the text card matched.
+QPixmap SearchImage(int index) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setPen(QColor(0, 0, 128));
+    if (index == 0) {
+        g.setBrush(QColor(255, 255, 200));
+        g.drawRect(1, 4, 13, 8);
+        g.drawLine(4, 8, 11, 8);
+    } else {
+        g.setBrush(Qt::white);
+        g.drawRect(3, 1, 10, 13);
+        for (int y = 4; y <= 11; y += 2) g.drawLine(5, y, 11, y);
+    }
+    return p;
+}
+
+// The row's two images side by side: the state image first, then the image.
+QIcon RowIcon(bool title, bool text) {
+    QPixmap p(34, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    if (title) g.drawPixmap(0, 0, SearchImage(0));
+    if (text) g.drawPixmap(18, 0, SearchImage(1));
+    return QIcon(p);
+}
+
+class OverrideCursor {
+public:
+    OverrideCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
+    OverrideCursor(const OverrideCursor&) = delete;
+    OverrideCursor& operator=(const OverrideCursor&) = delete;
+};
+
+QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The index of a row's item in its parent nest: its stored index when that slot still
+// holds it, else the first slot that does.
+int IndexInNest(BlockFile* nestFile, const TNester& model, int row) {
+    const TNode node = model.GetNode(row);
+    const TNestItem item = node.Item();
+    const int stored = model.NestIndex(row) >= 0 ? model.NestIndex(row) : model.SiblingIndex(row);
+    if (CheckNestItem(nestFile, node.ParentNest, stored, item)) return stored;
+    TItemArray items;
+    ReadNestItems(nestFile, node.ParentNest, items);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item) return int(i);
+    return -1;
+}
+
+}  // namespace
+
+TSearchPane::TSearchPane(IWindowContext& ctx) : ctx_(ctx) {
+    OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+TSearchPane::~TSearchPane() = default;
+
+void TSearchPane::BuildComponents() {
+    QMainWindow* w = &ctx_.Window();
+    TWindowSkeleton& k = ctx_.Skeleton();
+    QWidget* pane = k.pnlSearch;
+    edKeywords = k.edKeywords;
+    btnFindNext = k.btnFindNext;
+    lvSearch = k.lvSearch;
+
+    // The skeleton's pane gets its full set of controls, in the bins column.
+    delete pane->layout();
+    auto* grid = new QGridLayout(pane);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(3);
+    edKeywords->setPlaceholderText(QStringLiteral("Keywords"));
+    edKeywords->setClearButtonEnabled(true);
+    grid->addWidget(edKeywords, 0, 0, 1, 3);
+
+    gbSearchIn = Named(new QGroupBox(QStringLiteral("Search In:"), pane), "gbSearchIn");
+    auto* in = new QGridLayout(gbSearchIn);
+    in->setContentsMargins(4, 2, 4, 2);
+    cbxWhole = Named(new QRadioButton(QStringLiteral("Whole datastructure"), gbSearchIn), "cbxWhole");
+    cbxSelected = Named(new QRadioButton(QStringLiteral("Branch"), gbSearchIn), "cbxSelected");
+    cbxWhole->setChecked(true);
+    cbTitle = Named(new QCheckBox(QStringLiteral("Topic"), gbSearchIn), "cbTitle");
+    cbText = Named(new QCheckBox(QStringLiteral("Text Card"), gbSearchIn), "cbText");
+    cbTitle->setChecked(true);
+    cbText->setChecked(true);
+    in->addWidget(cbxWhole, 0, 0);
+    in->addWidget(cbxSelected, 1, 0);
+    in->addWidget(cbTitle, 0, 1);
+    in->addWidget(cbText, 1, 1);
+    grid->addWidget(gbSearchIn, 1, 0, 1, 3);
+
+    auto* mode = Panel(pane, "pnlSearchMode");
+    auto* modeRow = HBox(mode);
+    rbAnd = Named(new QRadioButton(QStringLiteral("And"), mode), "rbAnd");
+    rbOr = Named(new QRadioButton(QStringLiteral("Or"), mode), "rbOr");
+    rbAnd->setChecked(true);
+    cbxAsPhrase = Named(new QCheckBox(QStringLiteral("As Phrase"), mode), "cbxAsPhrase");
+    modeRow->addWidget(rbAnd);
+    modeRow->addWidget(rbOr);
+    modeRow->addWidget(cbxAsPhrase);
+    modeRow->addStretch(1);
+    grid->addWidget(mode, 2, 0, 1, 3);
+    cbxAutoHoist = Named(new QCheckBox(QStringLiteral("Hoist results"), pane), "cbxAutoHoist");
+    // Hoisting comes with the hoist stack's feature; until then the box is there, off.
+    cbxAutoHoist->setEnabled(false);
+    grid->addWidget(cbxAutoHoist, 3, 0, 1, 3);
+
+    btnSearch = Named(new QPushButton(QStringLiteral("Search"), pane), "btnSearch");
+    btnStop = Named(new QPushButton(QStringLiteral("Stop"), pane), "btnStop");
+    btnStop->setEnabled(false);
+    btnFindNext->setText(QStringLiteral("Next >"));
+    btnFindNext->setToolTip(QStringLiteral("Find Next in Text Card (Ctrl-F3)"));
+    btnFindNext->setEnabled(false);
+    btnFindNext->show();
+    grid->addWidget(btnSearch, 4, 0);
+    grid->addWidget(btnStop, 4, 1);
+    grid->addWidget(btnFindNext, 4, 2);
+    lblSearchProgress = Named(new QLabel(pane), "lblSearchProgress");
+    lblSearchProgress->hide();
+    grid->addWidget(lblSearchProgress, 5, 0, 1, 3);
+
+    lvSearch->setColumnCount(1);
+    lvSearch->setHeaderHidden(true);
+    lvSearch->setRootIsDecorated(false);
+    lvSearch->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvSearch->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvSearch->setIconSize(QSize(34, 16));
+    grid->addWidget(lvSearch, 6, 0, 1, 3);
+    grid->setRowStretch(6, 1);
+
+    QWidget* bins = k.pnlBins;
+    if (!bins->layout()) VBox(bins);
+    bins->layout()->addWidget(pane);
+    pane->show();
+
+    edKeywords->installEventFilter(this);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { GuardCall([this] { btnSearchClick(); }); });
+    connect(edKeywords, &QLineEdit::returnPressed, this, [this] { GuardCall([this] { btnSearchClick(); }); });
+    connect(btnStop, &QPushButton::clicked, this, [this] { btnStopClick(); });
+    connect(btnFindNext, &QToolButton::clicked, this, [this] { GuardCall([this] { btnFindNextClick(); }); });
+    connect(cbxAsPhrase, &QCheckBox::clicked, this, [this] { cbxAsPhraseClick(); });
+    connect(lvSearch, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const auto sel = lvSearch->selectedItems();
+        if (!sel.isEmpty()) GuardCall([this, item = sel.first()] { lvSearchSelectItem(item); });
+    });
+
+    acSearch = Action(w, "acSearch", QStringLiteral("Search Datastructure..."), true);
+    acSearch->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    acSearch->OnExecute = [this](KivAction*) { acSearchExecute(); };
+    acFindText = Action(w, "acFindText", QStringLiteral("Search Text Card ..."));
+    acFindText->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    acFindText->OnExecute = [this](KivAction*) { acFindTextExecute(); };
+    acFindText->OnUpdate = [this](KivAction*) { acFindTextUpdate(); };
+    auto* findNext = Action(w, "acFindNextInTextCard", QStringLiteral("Find Next in Text Card"));
+    findNext->setShortcut(QKeySequence(QStringLiteral("Ctrl+F3")));
+    findNext->OnExecute = [this](KivAction*) { btnFindNextClick(); };
+
+    Search1 = Named(new QMenu(QStringLiteral("S&earch"), w), "Search1");
+    Search1->addAction(acSearch);
+    Search1->addAction(acFindText);
+    Search1->addAction(findNext);
+    Search1->addSeparator();
+    int tag = 0;
+    for (const WebSearch& s : kWebSearches) {
+        QAction* item = Item(w, s.name, QString::fromLatin1(s.caption));
+        item->setData(++tag);
+        connect(item, &QAction::triggered, this, [this, tag] { GuardCall([this, tag] { Search2Click(tag); }); });
+        Search1->addAction(item);
+        WebSearchItems.push_back(item);
+    }
+    k.MainMenu1->insertMenu(k.Settings1->menuAction(), Search1);
+
+    fdText = new TFindDialog(w);
+    fdText->OnFind = [this](TFindDialog*) { fdTextFind(); };
+    fdText->OnClose = [this](TFindDialog*) { fdTextClose(); };
+}
+
+void TSearchPane::btnSearchClick() {
+    if (!btnSearch->isEnabled() || searching_) return;
+    ctx_.FlushCurrentRow();
+    Keywords = SearchKeywords(edKeywords->text().toStdString(), cbxAsPhrase->isChecked());
+    if (!Keywords.empty() && ctx_.DatastructureOpen() && CurrentBookMark) RunWalk();
+    ctx_.ShowStatusHint(QString::number(lvSearch->topLevelItemCount()) + QStringLiteral(" results found"));
+}
+
+void TSearchPane::RunWalk() {
+    const TBookMarkPtr bookmark = CurrentBookMark;
+    const std::string path = PanelsManager().DatastructurePath;
+    // Handles of our own: whatever runs between the topics cannot close them under the walk.
+    auto outline = PosixBlockFile::Open(path, OpenMode::ReadOnly);
+    auto cards = PosixBlockFile::Open(CardFileName(path), OpenMode::ReadOnly);
+
+    TSearchRequest request;
+    request.Keywords = Keywords;
+    request.AndMode = rbAnd->isChecked();
+    request.InText = cbText->isChecked();
+    request.InTitle = cbTitle->isChecked();
+    request.StartNest = ReadRootNest(outline.get());
+    const uint32_t root = request.StartNest;
+    TKivStringGrid* g = ctx_.CurrentGrid();
+    if (cbxSelected->isChecked() && g && g->IsRowValid(g->CurrentRow())) {
+        const int row = g->CurrentRow();
+        request.StartNest = g->Nester->ParentNest(row);
+        request.Index = IndexInNest(outline.get(), *g->Nester, row);
+        if (request.Index < 0 || !TrailToNest(outline.get(), root, request.StartNest, request.Above)) return;
+    }
+
+    bookmark->SearchResults.Clear();
+    lvSearch->clear();
+
+    TBusyGuard busy(ctx_.BusyCounter());
+    const OverrideCursor cursor;
+    const FlagGuard running(searching_);
+    stopRequested_ = false;
+    btnSearch->setEnabled(false);
+    btnStop->setEnabled(true);
+    btnFindNext->setEnabled(false);
+    struct Restore {
+        TSearchPane* p;
+        ~Restore() {
+            p->btnSearch->setEnabled(true);
+            p->btnStop->setEnabled(false);
+            p->lblSearchProgress->hide();
+        }
+    } restore{this};
+
+    QElapsedTimer total, sincePump;
+    total.start();
+    sincePump.start();
+    auto goOn = [&] { return !stopRequested_ && CurrentBookMark == bookmark && ctx_.DatastructureOpen(); };
+    TSearchEvents events;
+    events.OnStep = [&](size_t tested) {
+        if (sincePump.elapsed() >= PumpMs) {
+            if (total.elapsed() >= ProgressMs) Progress(tested);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            sincePump.restart();
+        }
+        return goOn();
+    };
+    events.OnHit = [&](const TSearchHit& hit) {
+        if (goOn()) AddResult(*bookmark, hit);
+    };
+    RunSearch(outline.get(), cards.get(), request, events);
+    fdText->SetFindText(FromUtf8(Keywords.front()));
+}
+
+void TSearchPane::Progress(size_t tested) {
+    lblSearchProgress->setText(QStringLiteral("Searching... %1 topics, %2 found")
+                                   .arg(qulonglong(tested))
+                                   .arg(lvSearch->topLevelItemCount()));
+    lblSearchProgress->show();
+}
+
+void TSearchPane::AddResult(TBookMark& bookmark, const TSearchHit& hit) {
+    const TNavigatorPtr trail = bookmark.SearchResults.AddNavigator();
+    for (const TNode& n : hit.Trail) trail->Add(n.ParentNest, n.Index, false, "", n.Item());
+    auto* item = new QTreeWidgetItem(lvSearch);
+    item->setText(0, StoredToText(SearchRowText(hit.Caption)));
+    item->setData(0, kStateImageRole, hit.Match.TitleMatched ? 0 : -1);
+    item->setData(0, kImageRole, hit.Match.TextMatched ? 1 : -1);
+    item->setIcon(0, RowIcon(hit.Match.TitleMatched, hit.Match.TextMatched));
+}
+
+void TSearchPane::btnStopClick() { stopRequested_ = true; }
+
+void TSearchPane::StopSearch() { stopRequested_ = true; }
+
+void TSearchPane::cbxAsPhraseClick() {
+    rbAnd->setEnabled(!cbxAsPhrase->isChecked());
+    rbOr->setEnabled(!cbxAsPhrase->isChecked());
+}
+
+void TSearchPane::lvSearchSelectItem(QTreeWidgetItem* item) {
+    if (!ctx_.Window().isEnabled() || searching_ || !CurrentBookMark) return;
+    if (!item) {
+        lvSearch->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ctx_.Skeleton().pnlKiv->show();
+    const TNavigatorPtr trail = CurrentBookMark->SearchResults.Navigator(lvSearch->indexOfTopLevelItem(item));
+    TKivStringGrid* first = PanelsManager().PanelByNumber(1);
+    if (!trail || trail->Count() == 0 || !first || !first->ValidateNavigator(*trail)) {
+        MessageDlg(QStringLiteral("Can't find this branch, may it was deleted!"), MsgType::Warning, MsgButtons::OK);
+        lvSearch->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ShowTrailTarget(*trail);
+    lvSearch->setFocus(Qt::OtherFocusReason);
+    const bool inText = item->data(0, kImageRole).toInt() == 1;
+    btnFindNext->setEnabled(inText);
+    if (inText) {
+        QTextEdit* editor = ctx_.TextCard().txtSimpleText;
+        QTextCursor c = editor->textCursor();
+        c.setPosition(0);
+        editor->setTextCursor(c);
+        FindNextInTextCard();
+    }
+}
+
+void TSearchPane::ShowTrailTarget(const TNavigator& trail) {
+    const int level = trail.LastIndex();
+    const TNode node = trail.GetNode(level);
+    ctx_.FlushCurrentRow();
+    if (CurrentNavigator) CurrentNavigator->Assign(trail);
+    TKivPanelsManager& pm = PanelsManager();
+    TKivStringGrid* first = pm.PanelByNumber(1);
+    {
+        const FlagGuard navigating(pm.Navigating);
+        CurrentPanel = 1;
+        first->Nester->RootNest = node.ParentNest;
+        first->Nester->LoadBranch(-1, false);
+        first->RowsChanged(0);
+        const int row = first->FindItemRow(node.Item(), false, 0);
+        if (row >= 0) first->SelectRow(row);
+        pm.RefreshPanelsFrom(1);
+    }
+    first->MakeActive();
+    if (CurrentNavigator) CurrentNavigator->DeleteFrom(level);
+    ctx_.ReloadCurrentRow();
+}
+
+bool TSearchPane::FindNextInTextCard() {
+    TWindowSkeleton& k = ctx_.Skeleton();
+    if (Keywords.empty()) return false;
+    if (k.pnlCards->isHidden()) k.pnlCards->show();
+    if (k.pnlSimpleText->isHidden()) return false;
+    std::vector<QString> needles;
+    for (const std::string& kw : Keywords) needles.push_back(FromUtf8(kw));
+    return FindInEditor(ctx_.TextCard().txtSimpleText, needles, TFindOptions{false, true}, false);
+}
+
+void TSearchPane::btnFindNextClick() {
+    if (!FindNextInTextCard())
+        MessageDlg(QStringLiteral("KIV has finished searching the document"), MsgType::Information, MsgButtons::OK);
+}
+
+void TSearchPane::acSearchExecute() {
+    TWindowSkeleton& k = ctx_.Skeleton();
+    if (k.pnlBins->isHidden() || k.pnlBins->width() == 0) {
+        k.Splitter2->show();
+        k.pnlBins->setMinimumWidth(260);
+        k.pnlBins->show();
+        k.pnlSearch->show();
+        acSearch->SetChecked(true);
+        edKeywords->setFocus(Qt::OtherFocusReason);
+    } else {
+        CloseBinsColumn();
+    }
+}
+
+void TSearchPane::CloseBinsColumn() {
+    ctx_.Skeleton().pnlBins->hide();
+    ctx_.Skeleton().Splitter2->hide();
+    acSearch->SetChecked(false);
+}
+
+bool TSearchPane::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == edKeywords && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && !searching_) {
+        GuardCall([this] { CloseBinsColumn(); });
+        return true;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+QTextEdit* TSearchPane::ActiveTextEditor() const {
+    QWidget* f = QApplication::focusWidget();
+    for (QTextEdit* e : {ctx_.TextCard().txtSimpleText, ctx_.TextCard().txtPinText, ctx_.Skeleton().txtTextBin})
+        if (e && f == e) return e;
+    return nullptr;
+}
+
+void TSearchPane::acFindTextUpdate() { acFindText->SetEnabled(ActiveTextEditor() != nullptr); }
+
+void TSearchPane::acFindTextExecute() {
+    findEditor_ = ActiveTextEditor();
+    if (findEditor_) fdText->SetFindText(findEditor_->textCursor().selectedText());
+    fdText->Tag = 1;
+    fdText->show();
+    fdText->raise();
+    fdText->activateWindow();
+}
+
+void TSearchPane::fdTextFind() {
+    QTextEdit* editor = findEditor_ ? findEditor_ : ctx_.TextCard().txtSimpleText;
+    if (!FindInEditor(editor, {fdText->FindText()}, fdText->Options(), fdText->Up()))
+        MessageDlg(QStringLiteral("KIV has finished searching the document"), MsgType::Information, MsgButtons::OK);
+}
+
+void TSearchPane::fdTextClose() {
+    fdText->Tag = 0;
+    QMainWindow& w = ctx_.Window();
+    if (w.isVisible() && w.isEnabled()) w.activateWindow();
+}
+
+void TSearchPane::Search2Click(int tag) {
+    if (tag < 1 || tag > int(std::size(kWebSearches))) return;
+    OpenUrl(QUrl(QString::fromLatin1(kWebSearches[tag - 1].url)));
+}
+
+}  // namespace kiv
