@@ -1,0 +1,29 @@
+#pragma once
+// What the outline panels offer the other features: the panels themselves (a panel's grid is
+// its published face: its rows, nester and view) and what the navigation path hears of
+// them.
+#include <functional>
+
+namespace kiv {
+
+class TKivStringGrid;
+
+class IPanels {
+public:
+    virtual ~IPanels() = default;
+    // Outline panel n (1 to 3); null for another number or before the panels are built.
+    virtual TKivStringGrid* Panel(int n) const = 0;
+
+    // The navigation path's part in the panels' changes, handed over as it subscribes.
+    struct TPathHooks {
+        // The active panel moved from one number to another.
+        std::function<void(int oldPanel, int newPanel)> ActivePanelChanged;
+        // A caption of a panel's row was stored.
+        std::function<void(TKivStringGrid* grid, int row)> CaptionStored;
+        // The active panel's rows were reloaded.
+        std::function<void(TKivStringGrid* grid)> RowsReloaded;
+    };
+    virtual void SetPathHooks(TPathHooks hooks) = 0;
+};
+
+}  // namespace kiv
