@@ -1,14 +1,76 @@
 #pragma once
-// What the other rooms of the main window ask of the bins.
-#include <string>
+// What the other rooms ask of the bins: the Text, Resource (launch), Clip and Template Bins
+// and the Recycled Bin's command. The bins keep their lists and panels; the open and close
+// of a datastructure, the drops and the collector fill and read them through this.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "engine/core/RecycledBin.h"
+
+class QObject;
+class QTextEdit;
+class QWidget;
 
 namespace kiv {
+
+class KivAction;
+class TKivStringGrid;
 
 class IBins {
 public:
     virtual ~IBins() = default;
-    // A link line (target, the character 1, title) added to the Resource Bin.
-    virtual void AddResourceLink(const std::string& line) = 0;
+
+    // ---- the Text Bin ----
+    // The text as shown; setting it counts as unmodified and updates the command's picture.
+    virtual QString TextBinText() const = 0;
+    virtual void SetTextBinText(const QString& text) = 0;
+    // The filter sees the Text Bin editor's events, as it sees the text card's editors'.
+    virtual void WatchTextBinEditor(QObject* filter) = 0;
+    // The editor comes home from the window that held it and the Text Bin shows.
+    virtual void TakeBackTextBinEditor(QTextEdit* editor) = 0;
+    // Raised when shown, else shown by its command.
+    virtual void BringTextBinUp() = 0;
+    // The command that shows and hides it, for the menu that lists it while the window is
+    // being built (later it is found by name, "acShowTextBin").
+    virtual KivAction& ShowTextBinCommand() = 0;
+
+    // ---- the Resource Bin (one line a link, as shown) ----
+    virtual QStringList LaunchBinLines() const = 0;
+    virtual void SetLaunchBinLines(const QStringList& lines) = 0;
+    virtual void AddLaunchBinLines(const QStringList& lines) = 0;
+    // The selected lines leave the bin; answers them.
+    virtual QStringList TakeSelectedLaunchBinLines() = 0;
+    // The panel files and links are dropped onto.
+    virtual QWidget* LaunchBinDropTarget() = 0;
+    virtual void BringLaunchBinUp() = 0;
+
+    // ---- the Clip Bin ----
+    // The marked and current topics of the panel, each once; none while locked.
+    virtual void AddToClipCard(TKivStringGrid* grid) = 0;
+    virtual std::vector<int> SelectedClipLines() const = 0;
+    virtual TRecycledRecord ClipAt(int line) const = 0;
+    virtual void RemoveClipLine(int line) = 0;
+
+    // ---- the Template Bin ----
+    virtual void ClearTemplates() = 0;
+    virtual void AddTemplate(const TRecycledRecord& record, const QString& caption) = 0;
+    virtual std::vector<int> SelectedTemplateLines() const = 0;
+    virtual TRecycledRecord TemplateAt(int line) const = 0;
+    virtual void DeselectTemplates() = 0;
+    // The template datastructure itself is open: its own bin is no use.
+    virtual void SetTemplateOpen(bool isTemplate) = 0;
+
+    // ---- all of them ----
+    // Which bin list a drag comes from.
+    enum class TBinList { None, Clip, Template, Launch };
+    virtual TBinList BinListOf(const QObject* source) const = 0;
+    // The pictures of empty bins (Resource, Text, Recycled), as after a close.
+    virtual void ShowBinsEmpty() = 0;
+    virtual void ShowRecycledBinFull() = 0;
+    virtual void HideBinPanels() = 0;
+    // The password lock: the panels take no input and the Clip Bin takes no topics.
+    virtual void SetPasswordLocked(bool locked) = 0;
 };
 
 }  // namespace kiv
