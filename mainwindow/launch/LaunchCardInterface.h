@@ -1,12 +1,15 @@
 #pragma once
 // What the launch card offers the other features: opening a link, a topic's links added,
 // launched or offered in a popup, the floating panel of the launch card, where drops land on
-// it, and the store the close asks about.
+// it, the store the close asks about, the window's browser for links, and the Launch menu's
+// place for other rooms' commands.
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
+class QAction;
 class QWidget;
 
 namespace kiv {
@@ -19,6 +22,9 @@ public:
     // Opens a link (internal: in the window's browser when there is one); the shell's
     // answer (kOpenStarted and above: started; 0: nothing started).
     virtual int LaunchLink(const std::string& link, bool makeRoom, bool internal) = 0;
+    // Shows a web address or document in the window's browser, never anything else and
+    // never through the desktop; false when there is no browser or the link is not one.
+    virtual bool ShowInBrowser(const std::string& link, bool makeRoom) = 0;
     // Adds CR LF separated link lines to a topic.
     virtual void AddLinksToTopic(TKivStringGrid* grid, int row, std::string_view text) = 0;
     // One link of the row: launched; several: the launch card is shown.
@@ -38,6 +44,16 @@ public:
     virtual void SetQuietStoreFailures(bool on) = 0;
     // What could not be stored, for a question to the user; empty when nothing is pending.
     virtual QString UnstoredCard() const = 0;
+    // The launch card with the current topic's links, in front.
+    virtual void ShowLaunchCardInFront() = 0;
+    // The link of the launch card list's selected row while the list has the keyboard
+    // focus; empty otherwise.
+    virtual std::string FocusedListLink() const = 0;
+    // The window's browser (empty: none): shows the address and answers true.
+    virtual void SetBrowser(
+        std::function<bool(const std::string& address, bool makeRoom)> open) = 0;
+    // A command of another room in the Launch menu: at the top, or at the end.
+    virtual void AddLaunchMenuItem(QAction* item, bool atTop) = 0;
 };
 
 }  // namespace kiv
