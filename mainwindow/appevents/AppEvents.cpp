@@ -89,7 +89,8 @@ TAppEvents::TAppEvents(IWindowContext& ctx)
       collector_(ctx.Published()),
       browser_(ctx.Published()),
       autoLaunch_(ctx.Published()),
-      layouts_(ctx.Published()) {
+      layouts_(ctx.Published()),
+      panels_(ctx.Published()) {
     setObjectName(QStringLiteral("AppEvents"));
     RaiseWindow = RaiseShown;
 }

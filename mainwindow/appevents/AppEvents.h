@@ -22,6 +22,7 @@
 #include "mainwindow/collector/CollectorInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/layouts/LayoutsInterface.h"
+#include "mainwindow/panels/PanelsInterface.h"
 #include "platform/qt/KivAction.h"
 
 class QAction;
@@ -143,6 +144,7 @@ private:
     TNeed<IBrowser> browser_;
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<ILayouts> layouts_;
+    TNeed<IPanels> panels_;
     KivAction* acIconTitles_ = nullptr;
     KivAction* acAlwaysShowBars_ = nullptr;
     QAction* BoxedTopicView1_ = nullptr;

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "dialogs/AboutWindow.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
@@ -72,13 +71,13 @@ void TAppEvents::acAlwaysShowBarsExecute() {
 
 void TAppEvents::acTopicsTextOnlyExecute() {
     acTopicsTextOnly->SetChecked(!acTopicsTextOnly->Checked());
-    if (PanelsManagerExists()) PanelsManager().SetTextOnly(acTopicsTextOnly->Checked());
+    panels_->SetTextOnly(acTopicsTextOnly->Checked());
 }
 
 void TAppEvents::BoxedTopicView1Click() {
     // A plain menu item: its check has already toggled.
-    if (!BoxedTopicView1_ || !PanelsManagerExists()) return;
-    for (TKivStringGrid* g : PanelsManager().Panels) g->SetBoxedView(BoxedTopicView1_->isChecked());
+    if (!BoxedTopicView1_) return;
+    panels_->SetBoxedView(BoxedTopicView1_->isChecked());
 }
 
 // ---- help and web pages ----

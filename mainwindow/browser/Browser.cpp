@@ -19,7 +19,6 @@
 
 #include "engine/core/Cards.h"
 #include "engine/core/Navigation.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
@@ -84,7 +83,8 @@ TBrowser::TBrowser(IWindowContext& ctx)
       ctx_(ctx),
       launch_(ctx.Published()),
       resourceBin_(ctx.Published()),
-      layouts_(ctx.Published()) {
+      layouts_(ctx.Published()),
+      panels_(ctx.Published()) {
     ctx.Published().Publish<IBrowser>(*this);
 }
 
@@ -547,7 +547,7 @@ void TBrowser::AddBrowserLinkToTopic(bool newTopic) {
     if (title.isEmpty()) title = url;
     launch_->AddLinksToTopic(g, g->CurrentRow(),
                              TextToStored(url) + '\x01' + TextToStored(title) + "\r\n");
-    PanelsManager().RefreshPanelsFrom(g->Tag);
+    panels_->RefreshFrom(g->Tag);
     if (g->Editing() && g->CaptionEditor) g->CaptionEditor->setFocus();
     else g->setFocus();
     g->DrawRow(g->CurrentRow());

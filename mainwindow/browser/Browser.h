@@ -17,6 +17,7 @@
 #include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/layouts/LayoutsInterface.h"
+#include "mainwindow/panels/PanelsInterface.h"
 #include "platform/qt/KivAction.h"
 
 class QComboBox;
@@ -118,6 +119,7 @@ private:
     TNeed<ILaunchCard> launch_;
     TNeed<IResourceBin> resourceBin_;
     TNeed<ILayouts> layouts_;
+    TNeed<IPanels> panels_;
     std::unique_ptr<TBrowserPane> pane_;
     QString whyNot_;
     // The splitter over the text card's pane, and a drag of it: where it started and the

@@ -2,6 +2,7 @@
 // What the other rooms ask of the datastructure's life cycle.
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ namespace kiv {
 // A datastructure's password as stored: at most 15 bytes (Windows-1252).
 constexpr size_t kMaxPasswordBytes = 15;
 
+class BlockFile;
 class KivAction;
 class TNavigator;
 class TSaveDialog;
@@ -55,6 +57,12 @@ public:
     // The Datastructures Auto Backup switch, as the settings keep it.
     virtual bool AutoBackup() const = 0;
     virtual void SetAutoBackup(bool on) = 0;
+
+    // The open datastructure as given (empty while none is open), its outline's nests (null
+    // then), and one of its own cards (kDBCard...), which throws when it cannot be read.
+    virtual const std::string& DatastructurePath() const = 0;
+    virtual BlockFile* NestFile() const = 0;
+    virtual void ReadDatastructureCard(uint8_t kind, std::string& card) = 0;
 };
 
 }  // namespace kiv

@@ -185,31 +185,31 @@ void TDatastructureLife::BuildComponents() {
 void TDatastructureLife::Prepare() {
     odOpen.InitialDir = QString::fromStdString(AppDir());
     // Deleted topics are stored before they leave their nests, not only at the close.
-    SetRecycledStoreWriter([] {
-        if (PanelsManagerExists()) WriteRecycledCards(PanelsManager().DBCards);
-    });
+    SetRecycledStoreWriter([this] { WriteRecycledCards(panels_->DatastructureCards()); });
+}
+
+TDatastructureLife::~TDatastructureLife() { SetRecycledStoreWriter(nullptr); }
+
+void TDatastructureLife::ReadDatastructureCard(uint8_t kind, std::string& card) {
+    panels_->DatastructureCards().ReadCard(kind, card);
 }
 
 // ---- the open pair ----
 
 void TDatastructureLife::ReleaseOpenPair() {
-    if (PanelsManagerExists()) {
-        TKivPanelsManager& pm = PanelsManager();
-        // No row may stay over handles that are about to close.
-        for (TKivStringGrid* g : {panels_->Panel(1), panels_->Panel(2), panels_->Panel(3)}) {
-            if (!g || !g->Nester) continue;
-            if (g->Nester->RowCount() > 0 || g->Nester->RootNest != 0) {
-                g->Nester->Clear();
-                g->Nester->RootNest = 0;
-                g->ExternalPath.clear();
-                g->RowsChanged(0);
-            }
+    // No row may stay over handles that are about to close.
+    for (TKivStringGrid* g : {panels_->Panel(1), panels_->Panel(2), panels_->Panel(3)}) {
+        if (!g || !g->Nester) continue;
+        if (g->Nester->RowCount() > 0 || g->Nester->RootNest != 0) {
+            g->Nester->Clear();
+            g->Nester->RootNest = 0;
+            g->ExternalPath.clear();
+            g->RowsChanged(0);
         }
-        pm.SetNestFile(nullptr);
-        pm.SetCardFile(nullptr);
-        pm.DBCards.DirAddress = 0;
-        pm.SetDatastructurePath("");
     }
+    panels_->SetDatastructureFiles(nullptr, nullptr);
+    panels_->DatastructureCards().DirAddress = 0;
+    panels_->SetDatastructurePath("");
     if (ctx_.Open().BookMark) {
         ctx_.Open().BookMark->OutlineFile = nullptr;
         ctx_.Open().BookMark->SetCardFile(nullptr);
@@ -442,9 +442,7 @@ uint32_t TDatastructureLife::OpenPair(const std::string& path, bool createWhenMi
     ctx_.Actions().Get(QStringLiteral("acDoAsTemplate")).SetEnabled(!isTemplate);
     EnableDatastructureMenus(false);
 
-    TKivPanelsManager& pm = PanelsManager();
-    pm.SetNestFile(ctx_.Pair().Outline.get());
-    pm.SetCardFile(ctx_.Pair().Cards.get());
+    panels_->SetDatastructureFiles(ctx_.Pair().Outline.get(), ctx_.Pair().Cards.get());
     unreadCards = ReadDatastructureCards();
     ctx_.Window().setWindowTitle(QStringLiteral("KIV - ") + Q(FileNameOf(path)));
     EnableDatastructureMenus(true);
@@ -455,7 +453,7 @@ void TDatastructureLife::LoadBookMarkState(const std::string& path) {
     TBookMark& mark = *ctx_.Open().BookMark;
     mark.OutlineFile = ctx_.Pair().Outline.get();
     mark.SetCardFile(ctx_.Pair().Cards.get());
-    PanelsManager().SetDatastructurePath(path);
+    panels_->SetDatastructurePath(path);
     mark.Path = path;
     CurrentPanel = 1;
     panels_->Panel(1)->Nester->Clear();
@@ -463,7 +461,6 @@ void TDatastructureLife::LoadBookMarkState(const std::string& path) {
 }
 
 void TDatastructureLife::LoadPanelOne(uint32_t rootNest) {
-    TKivPanelsManager& pm = PanelsManager();
     TKivStringGrid* one = panels_->Panel(1);
     TBookMark& mark = *ctx_.Open().BookMark;
     // The top level in panel 1; an empty outline gets its first topic, ready for typing.
@@ -472,9 +469,9 @@ void TDatastructureLife::LoadPanelOne(uint32_t rootNest) {
     one->RowsChanged(0);
     if (one->Nester->RowCount() == 0) {
         one->InsertTopics(TItemArray{TNestItem{}}, 0, true, true, 0);
-        pm.SetEditMode(true);
+        panels_->SetEditMode(true);
     }
-    pm.RefreshPanelsFrom(1);
+    panels_->RefreshFrom(1);
     if (one->Nester->RowCount() > 0) mark.RootNest = one->Nester->ParentNest(0);
     mark.HoistStack.Clear();
     mark.Outlines.SetCurrentIndex(0);
@@ -569,7 +566,7 @@ void TDatastructureLife::CloseDatastructure() {
     }
     if (ctx_.Open().BookMark && ctx_.Open().BookMark->OutlineFile) {
         ctx_.Events().DatastructureClosing.Fire();
-        const std::string path = PanelsManager().DatastructurePath;
+        const std::string path = panels_->DatastructurePath();
         ReleaseOpenPair();
         // The topics are joined back even when the bins could not be written.
         try {
@@ -585,7 +582,7 @@ void TDatastructureLife::CloseDatastructure() {
 }
 
 std::string TDatastructureLife::ReadDatastructureCards() {
-    TDBCards& db = PanelsManager().DBCards;
+    TDBCards& db = panels_->DatastructureCards();
     db.LoadDirAddress();
     // A card that cannot be read starts empty and is named; the outline opens all the same.
     std::string unread, reason;
@@ -628,7 +625,7 @@ std::string TDatastructureLife::ReadDatastructureCards() {
 }
 
 void TDatastructureLife::WriteDatastructureCards() {
-    TDBCards& db = PanelsManager().DBCards;
+    TDBCards& db = panels_->DatastructureCards();
     // Every card is tried; those that found no entry in the directory are named once.
     std::string lost;
     auto store = [&](uint8_t kind, const std::string& text, const char* name) {

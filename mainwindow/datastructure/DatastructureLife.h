@@ -55,6 +55,8 @@ class TDatastructureLife : public QObject, public IDatastructure {
     Q_OBJECT
 public:
     explicit TDatastructureLife(IWindowContext& ctx);
+    // Deleted topics are no longer stored through it.
+    ~TDatastructureLife() override;
     // Its commands, into the File menu, the Settings menu and the tool bar.
     void BuildComponents();
     // At the window's creation: the dialogs start in the program folder, the commands that
@@ -119,6 +121,9 @@ public:
     QAction* TemplateItem() override { return Template1; }
     bool AutoBackup() const override { return acAutoBackup->Checked(); }
     void SetAutoBackup(bool on) override { acAutoBackup->SetChecked(on); }
+    const std::string& DatastructurePath() const override { return panels_->DatastructurePath(); }
+    BlockFile* NestFile() const override { return panels_->NestFile(); }
+    void ReadDatastructureCard(uint8_t kind, std::string& card) override;
     // A name for a new datastructure from the dialog, made absolute with ".kiv"; empty when
     // cancelled, or refused with a message: the open datastructure, the template, a pair
     // left open, or an existing file the user does not want replaced.

@@ -6,7 +6,6 @@
 #include <QMimeData>
 
 #include "engine/core/OutlineEdits.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -167,7 +166,7 @@ void TDrops::imDropBoxDragDrop(QObject* Source) {
     if (!PutUnderRow(target, row, items)) return;
     source->DeleteMarkedTopics(false, withCurrent, true);
     hoist_->UpdateHoistButton();
-    if (source == target && PanelsManagerExists()) PanelsManager().RefreshPanelsFrom(target->Tag);
+    if (source == target) panels_->RefreshFrom(target->Tag);
     ctx_.ReloadCurrentRow();
 }
 

@@ -21,7 +21,6 @@
 #include "engine/core/DatastructureFiles.h"
 #include "engine/core/Navigation.h"
 #include "engine/core/OutlineEdits.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
@@ -131,7 +130,7 @@ void TFileCommands::BuildComponents() {
     pnlHider->hide();
 
     // The active panel changes: the topic commands look again.
-    for (TKivStringGrid* g : PanelsManager().Panels) {
+    for (TKivStringGrid* g : panels_->Panels()) {
         auto previous = g->OnPanelChanged;
         g->OnPanelChanged = [this, previous](TKivStringGrid* s, int o, int n) {
             if (previous) previous(s, o, n);
@@ -212,7 +211,7 @@ void CopyMarks(const TQuickJump& from, TQuickJump& to) {
 
 void TFileCommands::acCompactDatabaseExecute() {
     if (!ctx_.DatastructureOpen() || !ctx_.Open().BookMark) return;
-    const std::string path = PanelsManager().DatastructurePath;
+    const std::string path = datastructure_->DatastructurePath();
     if (ctx_.Skeleton().pnlKiv->isHidden()) ctx_.Skeleton().pnlKiv->show();
     RemoveDatastructureFiles(PackTempName(path));
     if (ctx_.Open().BookMark->IsHoisted()) hoist_->DehoistTo(0);
@@ -304,7 +303,7 @@ int TFileCommands::CopyBranchesIntoOutline(TKivStringGrid* grid, int pos,
     // Another datastructure is read where it stands; it is not split, not written.
     std::unique_ptr<TSourceDatastructure> other;
     TPairFiles src = open;
-    if (!SamePath(sourcePath, PanelsManager().DatastructurePath)) {
+    if (!SamePath(sourcePath, datastructure_->DatastructurePath())) {
         try {
             other = std::make_unique<TSourceDatastructure>(sourcePath);
         } catch (const std::exception&) {
@@ -339,7 +338,7 @@ int TFileCommands::CopyBranchesIntoOutline(TKivStringGrid* grid, int pos,
         g->DrawRow(g->CurrentRow());
     }
     grid->RowsChanged(0);
-    PanelsManager().RefreshPanelsFrom(grid->Tag);
+    panels_->RefreshFrom(grid->Tag);
     ctx_.ReloadCurrentRow();
     return copied;
 }
@@ -387,7 +386,7 @@ void TFileCommands::acLinkToExtExecute() {
     if (!g->Nester->SaveRowItem(row))
         throw ENesterError("Datastructure is corrupted, can't save nest item");
     g->DrawRow(row);
-    PanelsManager().RefreshPanelsFrom(g->Tag);
+    panels_->RefreshFrom(g->Tag);
 }
 
 void TFileCommands::acUnlinkFromExtExecute() {
@@ -402,7 +401,7 @@ void TFileCommands::acUnlinkFromExtExecute() {
     if (!g->Nester->SaveRowItem(row))
         throw ENesterError("Datastructure is corrupted, can't save nest item");
     g->DrawRow(row);
-    PanelsManager().RefreshPanelsFrom(g->Tag);
+    panels_->RefreshFrom(g->Tag);
 }
 
 // ---- the backup ----
@@ -443,7 +442,7 @@ void TFileCommands::Subscribe(TWindowEvents& events) {
     topics_->SetBranchCopy(copy);
     panels_->SetBranchCopy(copy);
     events.DatastructureClosing.Subscribe(
-        [this] { closingPath_ = PanelsManager().DatastructurePath; });
+        [this] { closingPath_ = datastructure_->DatastructurePath(); });
     events.DatastructureClosed.Subscribe([this] {
         // The template bin's addresses follow what was done to the template as the datastructure.
         const std::string closed = std::exchange(closingPath_, std::string());

@@ -9,7 +9,6 @@
 #include <QToolButton>
 
 #include "engine/core/Navigation.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
@@ -140,7 +139,7 @@ void THoisting::ShowHoistState(const TNestPackArray* rows, const TNodeArray& nod
     TKivStringGrid* p1 = panels_->Panel(1);
     TNester& m = *p1->Nester;
     {
-        const FlagGuard navigating(PanelsManager().Navigating);
+        const FlagGuard navigating = panels_->HoldReloads();
         ActivatePanel(p1);
         m.Clear();
         if (rows && !rows->empty()) {
@@ -154,13 +153,13 @@ void THoisting::ShowHoistState(const TNestPackArray* rows, const TNodeArray& nod
         }
         p1->RowsChanged(0);
         p1->SelectRow(m.ValidRow(select) ? select : 0);
-        PanelsManager().RefreshPanelsFrom(1);
+        panels_->RefreshFrom(1);
     }
     if (ctx_.Open().Navigator) ctx_.Open().Navigator->Clear();  // the hoisted nodes stay
     nav_->UpdateNavigationPath();
     if (m.RowCount() == 1) {
         ExpandInline(p1, 0);
-        PanelsManager().RefreshPanelsFrom(1);
+        panels_->RefreshFrom(1);
     }
     ctx_.ReloadCurrentRow();
     FocusCaptionEditorInEditMode();
@@ -248,7 +247,7 @@ void THoisting::DehoistTo(int level) {
             // Nothing to go back to: the top of what is left.
             TKivStringGrid* p1 = panels_->Panel(1);
             {
-                const FlagGuard navigating(PanelsManager().Navigating);
+                const FlagGuard navigating = panels_->HoldReloads();
                 if (trail.GetHoistedNodes().empty()) {
                     p1->Nester->RootNest = ctx_.Open().BookMark->RootNest;
                     p1->Nester->LoadBranch(-1, false);
@@ -257,7 +256,7 @@ void THoisting::DehoistTo(int level) {
                 }
                 p1->RowsChanged(0);
                 p1->SelectRow(0);
-                PanelsManager().RefreshPanelsFrom(1);
+                panels_->RefreshFrom(1);
             }
             ctx_.ReloadCurrentRow();
             nav_->UpdateNavigationPath();

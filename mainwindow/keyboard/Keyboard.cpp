@@ -25,7 +25,8 @@ TKeyboard::TKeyboard(IWindowContext& ctx)
       search_(ctx.Published()),
       topics_(ctx.Published()),
       datastructure_(ctx.Published()),
-      autoLaunch_(ctx.Published()) {
+      autoLaunch_(ctx.Published()),
+      panels_(ctx.Published()) {
     setObjectName(QStringLiteral("Keyboard"));
     ctx.Published().Publish<IKeyboard>(*this);
 }
@@ -232,7 +233,7 @@ void TKeyboard::Right(TKivStringGrid* g, Word& Key, TShiftState keys, bool repea
     g->KeyDownSeen = true;
     if (!g->TreeMode) {
         if (g->Tag < PanelCount) {
-            TKivStringGrid* next = PanelsManager().PanelByNumber(g->Tag + 1);
+            TKivStringGrid* next = panels_->Panel(g->Tag + 1);
             if (m.RowCount() > 0 && next && isShown(next)) next->setFocus(Qt::OtherFocusReason);
         } else {
             nav_->ShiftPanelsRight();
@@ -291,12 +292,12 @@ void TKeyboard::FormKeyUp(QWidget* focus, Word& Key, TShiftState) {
     // The later panels follow the row the arrows stopped on.
     TKivStringGrid* g = ctx_.CurrentGrid();
     if (!g || g->Tag >= PanelCount) return;
-    TKivStringGrid* next = PanelsManager().PanelByNumber(g->Tag + 1);
+    TKivStringGrid* next = panels_->Panel(g->Tag + 1);
     if (!next) return;
     const int row = g->CurrentRow();
     const int64_t child = g->IsRowValid(row) ? g->Nester->ChildNest(row) : 0;
     if (next->Nester->RowCount() == 0 || int64_t(next->Nester->RootNest) != child)
-        PanelsManager().RefreshPanelsFrom(g->Tag);
+        panels_->RefreshFrom(g->Tag);
 }
 
 void TKeyboard::FormDeactivate() {

@@ -14,6 +14,7 @@
 #include "mainwindow/keyboard/KeyboardInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
+#include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/search/SearchInterface.h"
 #include "mainwindow/topics/TopicCommandsInterface.h"
 #include "platform/qt/WinKeys.h"
@@ -70,6 +71,7 @@ private:
     TNeed<IDatastructure> datastructure_;
     // Ctrl held with the arrows views automatically (the auto-launch room keeps that state).
     TNeed<IAutoLaunch> autoLaunch_;
+    TNeed<IPanels> panels_;
     bool keyIsDown_ = false;
     bool keyCommandDone_ = false;
 

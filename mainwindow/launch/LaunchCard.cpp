@@ -480,7 +480,7 @@ void TLaunchCard::AddLinksToTopic(TKivStringGrid* grid, int row, std::string_vie
 }
 
 void TLaunchCard::RemoveLinks(int panel, int row, bool withoutAsking) {
-    TKivStringGrid* g = PanelsManagerExists() ? PanelsManager().PanelByNumber(panel) : nullptr;
+    TKivStringGrid* g = panels_.Panel ? panels_.Panel(panel) : nullptr;
     if (!g || !g->IsRowValid(row) || g->Nester->LaunchList().Count(row) == 0) {
         MessageDlg(QStringLiteral("There is not attached links!"), MsgType::Error, MsgButtons::OK);
         return;
@@ -513,8 +513,8 @@ void TLaunchCard::AddLaunchCardItem(const std::string& title, const std::string&
     item->setData(1, kTargetRole, Bytes(target));
     item->setData(0, kTitleRole, Bytes(title));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    const int icon = PanelsManagerExists() ? PanelsManager().LinkIconIndex(target) : -1;
-    if (icon >= 0) item->setIcon(0, QIcon(PanelsManager().SystemSmallIcon(icon)));
+    const QPixmap icon = panels_.LinkIcon ? panels_.LinkIcon(target) : QPixmap();
+    if (!icon.isNull()) item->setIcon(0, QIcon(icon));
     const QSignalBlocker quiet(lvLaunchCard);
     lvLaunchCard->addTopLevelItem(item);
 }
@@ -739,7 +739,7 @@ void TLaunchCard::PopupRowLinks(TKivStringGrid* grid, int row, const QPoint& glo
         pmLaunchFile->popup(globalPos);
     } else if (n > 1) {
         grid->SelectRow(row);
-        PanelsManager().RefreshPanelsFrom(grid->Tag);
+        if (panels_.RefreshFrom) panels_.RefreshFrom(grid->Tag);
         pmLaunchFiles->popup(globalPos);
     }
 }

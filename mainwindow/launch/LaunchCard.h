@@ -59,6 +59,7 @@ public:
         OpenInBrowser = std::move(open);
     }
     void AddLaunchMenuItem(QAction* item, bool atTop) override;
+    void SetPanelsPart(TPanelsPart part) override { panels_ = std::move(part); }
     void RemoveLinks(int panel, int row, bool withoutAsking);
 
     // ---- the launch card list ----
@@ -181,6 +182,8 @@ private:
     TKivStringGrid* listGrid_ = nullptr;
     int listRow_ = -1;
     QString storeFailure_;
+    // The panels' part, handed over as they subscribe.
+    TPanelsPart panels_;
 };
 
 }  // namespace kiv

@@ -3,6 +3,7 @@
 // launched or offered in a popup, the floating panel of the launch card, where drops land on
 // it, the store the close asks about, the window's browser for links, and the Launch menu's
 // place for other rooms' commands.
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -59,6 +60,15 @@ public:
         std::function<bool(const std::string& address, bool makeRoom)> open) = 0;
     // A command of another room in the Launch menu: at the top, or at the end.
     virtual void AddLaunchMenuItem(QAction* item, bool atTop) = 0;
+    // The panels' part, handed over by the panels as they subscribe: panel n (1 to 3, else
+    // null), the panels after panel k reloaded from its current topic, and the file-type
+    // image of a link's target (null: none).
+    struct TPanelsPart {
+        std::function<TKivStringGrid*(int n)> Panel;
+        std::function<void(int k)> RefreshFrom;
+        std::function<QPixmap(const std::string& target)> LinkIcon;
+    };
+    virtual void SetPanelsPart(TPanelsPart part) = 0;
 };
 
 }  // namespace kiv

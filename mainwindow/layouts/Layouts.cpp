@@ -50,7 +50,8 @@ TLayouts::TLayouts(IWindowContext& ctx)
       topics_(ctx.Published()),
       browser_(ctx.Published()),
       textCard_(ctx.Published()),
-      launch_(ctx.Published()) {
+      launch_(ctx.Published()),
+      panels_(ctx.Published()) {
     ctx.Published().Publish<ILayouts>(*this);
 }
 
@@ -263,9 +264,7 @@ bool TLayouts::OutlinerShown() const { return isShown(ctx_.Skeleton().pnlKiv); }
 
 bool TLayouts::CardPaneShown() const { return isShown(ctx_.Skeleton().pnlCards); }
 
-TKivStringGrid* TLayouts::Panel(int n) const {
-    return PanelsManagerExists() ? PanelsManager().PanelByNumber(n) : nullptr;
-}
+TKivStringGrid* TLayouts::Panel(int n) const { return panels_->Panel(n); }
 
 // ---- the switch ----
 
@@ -298,7 +297,7 @@ void TLayouts::ApplyLayoutNow(int layout) {
     RecordPaneProportions();
     const TPanelLayout& l = PanelLayout(layout);
     const int previous = currentLayout_;
-    const bool treeBefore = PanelsManagerExists() && PanelsManager().TreeMode;
+    const bool treeBefore = panels_->TreeMode();
     // With as many panels and the same tree mode the panels stay as they are: the current
     // topic is on show where it was. Otherwise the new layout shows it again from the trail.
     const bool reshape = l.Panels != PanelCount || l.TreeMode != treeBefore;
@@ -310,7 +309,7 @@ void TLayouts::ApplyLayoutNow(int layout) {
     for (KivAction* a : LayoutActions) a->SetChecked(false);
     LayoutActions[size_t(layout)]->SetChecked(true);
     for (int no = 0; no < kLayoutCount; ++no) LayoutButtons[size_t(no)]->setChecked(no == layout);
-    if (PanelsManagerExists()) PanelsManager().SetTreeMode(l.TreeMode);
+    panels_->SetTreeMode(l.TreeMode);
     btnOutlinerLayout->setText(QString::fromLatin1(l.ButtonCaption));
     SetImageIndex(btnOutlinerLayout, l.Image);
 
@@ -340,7 +339,7 @@ void TLayouts::ApplyLayoutNow(int layout) {
         if (TKivStringGrid* p1 = Panel(1); p1 && p1->DocumentView() != l.DocumentView) {
             p1->SetDocumentView(l.DocumentView);
             // Leaving the document view keeps the whole captions the lines setting asks for.
-            if (!l.DocumentView && PanelsManager().ExpandAll) p1->SetExpandAll(true);
+            if (!l.DocumentView && panels_->ExpandAll()) p1->SetExpandAll(true);
         }
         ShowPanelsInUse();
     }
@@ -353,7 +352,7 @@ void TLayouts::ApplyLayoutNow(int layout) {
             g->SetAutoRowHeight(true);
             g->RefitRowHeights();
         }
-    if (PanelsManagerExists() && PanelsManager().EditMode)
+    if (panels_->IsEditMode())
         if (TKivStringGrid* g = ctx_.CurrentGrid(); g && isShown(g->CaptionEditor))
             g->CaptionEditor->setFocus(Qt::OtherFocusReason);
 }
@@ -415,7 +414,7 @@ void TLayouts::NavigateToCurrentTopic(bool enteringTree) {
     // it is found, and the trail then becomes its ancestors.
     if (enteringTree) {
         if (TKivStringGrid* g = ctx_.CurrentGrid()) {
-            const FlagGuard navigating(PanelsManager().Navigating);
+            const FlagGuard navigating = panels_->HoldReloads();
             g->Nester->Clear();
             nav_->NavigateToLevel(trail.LastIndex(), false);
             if (!ShowsTopic(topic)) RevealInTree(g, chain);
@@ -431,7 +430,7 @@ void TLayouts::NavigateToCurrentTopic(bool enteringTree) {
         if (TKivStringGrid* p2 = Panel(2); p2 && p2->IsRowValid(int(topic.Index))) {
             p2->SelectRow(int(topic.Index));
             ActivateShown(p2);
-            PanelsManager().RefreshPanelsFrom(2);
+            panels_->RefreshFrom(2);
             ctx_.ReloadCurrentRow();
         }
     }
@@ -444,11 +443,11 @@ void TLayouts::NavigateToCurrentTopic(bool enteringTree) {
         if (row < 0) continue;
         g->SelectRow(row);
         ActivateShown(g);
-        PanelsManager().RefreshPanelsFrom(n);
+        panels_->RefreshFrom(n);
         ctx_.ReloadCurrentRow();
         return;
     }
-    if (PanelsManager().TreeMode)
+    if (panels_->TreeMode())
         if (TKivStringGrid* g = Panel(1); g && RevealInTree(g, chain)) ctx_.ReloadCurrentRow();
 }
 

@@ -21,6 +21,7 @@
 #include "mainwindow/marks/MarksInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/outline/OutlineInterface.h"
+#include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/topics/TopicCommandsInterface.h"
 #include "mainwindow/textcard/TextCardInterface.h"
 #include "platform/qt/KivAction.h"
@@ -137,6 +138,7 @@ private:
     TNeed<IBrowser> browser_;
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
+    TNeed<IPanels> panels_;
     int currentLayout_ = 0;
     int previousLayout_ = 0;
     TPaneRatios ratios_;

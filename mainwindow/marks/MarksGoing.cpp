@@ -11,7 +11,6 @@
 
 #include "components/FourthTabSet.h"
 #include "engine/core/Cards.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/core/Navigation.h"
 #include "engine/core/Nester.h"
 #include "engine/panels/KivStringGrid.h"
@@ -47,8 +46,7 @@ constexpr int kThreadsWidthBesideQuickJumps = 230;
 
 // The trail names topics that are still where it says: checked on a copy, so a refused
 // trail keeps its nodes; the one that passes takes the refreshed indexes and captions.
-bool StillThere(TNavigator& trail) {
-    TKivStringGrid* p1 = PanelsManagerExists() ? PanelsManager().PanelByNumber(1) : nullptr;
+bool StillThere(TKivStringGrid* p1, TNavigator& trail) {
     if (!p1) return false;
     TNavigator probe;
     probe.Assign(trail);
@@ -258,7 +256,7 @@ void TMarks::GoToThread(int index, bool storeCurrent) {
         ctx_.FlushCurrentRow();
         AddCurrentTopicToMarks(*ctx_.Open().Navigator);
     }
-    if (thread->Count() > 0 && !StillThere(*thread)) {
+    if (thread->Count() > 0 && !StillThere(panels_->Panel(1), *thread)) {
         MessageDlg(kThreadGone, MsgType::Warning, MsgButtons::OK);
         // The thread being left is where the user still stands.
         ctx_.Open().Navigator->Assign(position);
@@ -268,7 +266,7 @@ void TMarks::GoToThread(int index, bool storeCurrent) {
         return;
     }
     TKivStringGrid* g = ctx_.CurrentGrid();
-    if (PanelsManager().TreeMode && !ctx_.Open().BookMark->MarksPending && g) g->Nester->Clear();
+    if (panels_->TreeMode() && !ctx_.Open().BookMark->MarksPending && g) g->Nester->Clear();
     MakeCurrentThread(index);
     {
         const FlagGuard guard(threadsGuard_);
@@ -287,7 +285,7 @@ void TMarks::GoToQuickJump(int index) {
     if (ctx_.Open().BookMark->IsHoisted()) hoist_->DehoistTo(0);
     if (nav_->OutlineTabIndex() > 0) nav_->SelectOutlineTab(0);
     if (ctx_.Skeleton().pnlKiv->isHidden()) ctx_.Skeleton().pnlKiv->show();
-    if (StillThere(*mark)) {
+    if (StillThere(panels_->Panel(1), *mark)) {
         ctx_.Open().Navigator->Assign(*mark);
         FocusAfterGoing();
         nav_->NavigateToLevel(ctx_.Open().Navigator->Count() - 1, false);
@@ -301,8 +299,11 @@ void TMarks::GoToQuickJump(int index) {
 // ---- the open ----
 
 void TMarks::ReadMarksCard(std::string_view blob) {
-    const TMarksRead r = DeserializeMarks(blob, ctx_.Open().BookMark->Threads,
-                                          ctx_.Open().BookMark->QuickJumps, StillThere);
+    const TMarksRead r =
+        DeserializeMarks(blob, ctx_.Open().BookMark->Threads, ctx_.Open().BookMark->QuickJumps,
+                         [this](TNavigator& trail) {
+                             return StillThere(panels_->Panel(1), trail);
+                         });
     read_.Split = r.Split;
     read_.ThreadsDropped += r.ThreadsDropped;
     read_.QuickJumpsDropped += r.QuickJumpsDropped;
@@ -319,7 +320,7 @@ bool TMarks::SettleThreadsAtOpen() {
                             ? threads.CurrentIndex()
                             : 0;
     TNavigatorPtr thread = threads.Navigator(current);
-    const bool keep = thread && thread->Count() > 0 && StillThere(*thread);
+    const bool keep = thread && thread->Count() > 0 && StillThere(panels_->Panel(1), *thread);
     if (keep) {
         MakeCurrentThread(current);
     } else {
@@ -337,7 +338,7 @@ void TMarks::DatastructureOpened() {
     if (ctx_.Open().BookMark->MarksPending) {
         std::string marks;
         try {
-            PanelsManager().DBCards.ReadCard(kDBCardMarks, marks);
+            datastructure_->ReadDatastructureCard(kDBCardMarks, marks);
         } catch (const std::exception& e) {
             marks.clear();
             datastructure_->TellUnreadCards(std::string("the Threads and QuickJumps: ") + e.what());

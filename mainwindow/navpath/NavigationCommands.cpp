@@ -115,8 +115,8 @@ void TNavigationPath::acShiftLeftUpdate() {
 
 void TNavigationPath::acShiftRightUpdate() {
     bool on = false;
-    if (isShown(ctx_.Skeleton().pnlKiv) && PanelsManagerExists())
-        if (TKivStringGrid* last = PanelsManager().PanelByNumber(PanelCount))
+    if (isShown(ctx_.Skeleton().pnlKiv))
+        if (TKivStringGrid* last = panels_->Panel(PanelCount))
             on = last->IsRowValid(last->CurrentRow()) &&
                  last->Nester->ChildNest(last->CurrentRow()) > 0;
     acShiftRight->SetEnabled(on);
@@ -126,8 +126,7 @@ void TNavigationPath::acShiftLeftExecute() { ShiftPanelsLeft(); }
 void TNavigationPath::acShiftRightExecute() { ShiftPanelsRight(); }
 
 void TNavigationPath::ShiftPanelsRight() {
-    TKivStringGrid* last =
-        PanelsManagerExists() ? PanelsManager().PanelByNumber(PanelCount) : nullptr;
+    TKivStringGrid* last = panels_->Panel(PanelCount);
     if (!last || last->Nester->RowCount() == 0) return;
     ctx_.FlushCurrentRow();
     TKivStringGrid* g = ctx_.CurrentGrid();
@@ -149,18 +148,18 @@ void TNavigationPath::ShiftPanelsRight() {
             g->SelectRow(1);
         } else {
             g->InsertTopics(TItemArray{TNestItem{}}, row, true, false, 0);
-            PanelsManager().SetEditMode(true);
+            panels_->SetEditMode(true);
         }
         return;
     }
     datastructure_->AddCurrentTopicToMarks();
     {
-        const FlagGuard navigating(PanelsManager().Navigating);
+        const FlagGuard navigating = panels_->HoldReloads();
         if (PanelCount >= 2) {
             // Each panel takes the list of the panel after it; the last shows the level below.
             for (int i = 1; i < PanelCount; ++i) {
-                TKivStringGrid* p = PanelsManager().PanelByNumber(i);
-                TKivStringGrid* next = PanelsManager().PanelByNumber(i + 1);
+                TKivStringGrid* p = panels_->Panel(i);
+                TKivStringGrid* next = panels_->Panel(i + 1);
                 if (!p || !next) continue;
                 const int chosen = next->CurrentRow();
                 p->Nester->RootNest = next->Nester->RootNest;
@@ -168,7 +167,7 @@ void TNavigationPath::ShiftPanelsRight() {
                 p->RowsChanged(0);
                 p->SelectRow(std::max(0, chosen));
             }
-            PanelsManager().RefreshPanelsFrom(PanelCount - 1);
+            panels_->RefreshFrom(PanelCount - 1);
         } else {
             const TNode node = m.GetNode(row);
             m.Clear();
@@ -185,7 +184,7 @@ void TNavigationPath::ShiftPanelsRight() {
 
 void TNavigationPath::ShiftPanelsLeft() {
     if (CurrentPanel >= 2) {
-        TKivStringGrid* prev = PanelsManager().PanelByNumber(CurrentPanel - 1);
+        TKivStringGrid* prev = panels_->Panel(CurrentPanel - 1);
         if (prev && isShown(prev)) ActivatePanel(prev);
         return;
     }
@@ -199,7 +198,7 @@ void TNavigationPath::acGoToRootUpdate() {
 // ---- lines per row ----
 
 void TNavigationPath::acLinesToggleExecute() {
-    if (PanelsManagerExists() && PanelsManager().ExpandAll) {
+    if (panels_->ExpandAll()) {
         outline_->SetLinesPerRow(1);
         return;
     }

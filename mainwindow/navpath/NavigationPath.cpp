@@ -244,11 +244,10 @@ void TNavigationPath::pmNavigatorPopup() {
 // ---- the trail's upkeep ----
 
 void TNavigationPath::ActivePanelChanged(int oldPanel, int newPanel) {
-    if (!PanelsManagerExists() || PanelsManager().Navigating || !ctx_.Open().Navigator) return;
-    TKivPanelsManager& pm = PanelsManager();
+    if (panels_->ReloadsHeld() || !ctx_.Open().Navigator) return;
     if (newPanel > oldPanel) {
         for (int p = oldPanel; p < newPanel; ++p) {
-            TKivStringGrid* g = pm.PanelByNumber(p);
+            TKivStringGrid* g = panels_->Panel(p);
             if (!g || !g->IsRowValid(g->CurrentRow())) continue;
             const TNode n = g->Nester->GetNode(g->CurrentRow());
             ctx_.Open().Navigator->Add(n.ParentNest, n.Index, false, n.Caption, n.Item());
@@ -283,10 +282,8 @@ void TNavigationPath::Subscribe(TWindowEvents& events) {
 }
 
 void TNavigationPath::RefreshCaptions(uint32_t cardDir) {
-    if (ctx_.Open().Loading || !PanelsManagerExists() || !PanelsManager().NestFile ||
-        !ctx_.Open().BookMark)
-        return;
-    TCards& cards = PanelsManager().Cards;
+    if (ctx_.Open().Loading || !panels_->NestFile() || !ctx_.Open().BookMark) return;
+    TCards& cards = panels_->TopicCards();
     const auto stored = [&](uint32_t dir) {
         std::string caption;
         if (dir) cards.ReadCaption(dir, caption);
@@ -299,7 +296,7 @@ void TNavigationPath::RefreshCaptions(uint32_t cardDir) {
             // A topic that had no cards when the trail took it may have them now.
             TNestItem item;
             if (n.CardDir == 0 &&
-                GetNestItem(PanelsManager().NestFile, n.ParentNest, int(n.Index), item) &&
+                GetNestItem(panels_->NestFile(), n.ParentNest, int(n.Index), item) &&
                 item.ChildNest == n.ChildNest && item.CardDir != 0) {
                 n.CardDir = item.CardDir;
                 trail->SetNode(i, n);
@@ -314,9 +311,9 @@ void TNavigationPath::RefreshCaptions(uint32_t cardDir) {
     // The outlines: one per top-level topic, in its order, captioned as it is now.
     TBookMark& bm = *ctx_.Open().BookMark;
     TQuickJump& outlines = bm.Outlines;
-    const uint32_t root = bm.RootNest ? bm.RootNest : ReadRootNest(PanelsManager().NestFile);
+    const uint32_t root = bm.RootNest ? bm.RootNest : ReadRootNest(panels_->NestFile());
     TItemArray items;
-    if (NestFollowed(root)) ReadNestItems(PanelsManager().NestFile, root, items);
+    if (NestFollowed(root)) ReadNestItems(panels_->NestFile(), root, items);
     // A list made from the top level is told by the card directories it was made from;
     // any other list by each outline's hoisted topic (its trail is where the user last
     // stood in it).
@@ -410,7 +407,7 @@ void TNavigationPath::NavigatePanels(int level, bool fromPath) {
     }
     TKivStringGrid* p1 = panels_->Panel(1);
     {
-        const FlagGuard navigating(PanelsManager().Navigating);
+        const FlagGuard navigating = panels_->HoldReloads();
         ActivatePanel(p1);
         TNester& m = *p1->Nester;
         const TNodeArray hoisted = trail.GetHoistedNodes();
@@ -442,7 +439,7 @@ void TNavigationPath::NavigatePanels(int level, bool fromPath) {
             if (p1->FindItemRow(node.Item(), true, PanelCount == 1 && level > 0 ? 1 : 0) < 0)
                 p1->SelectRow(0);
         }
-        PanelsManager().RefreshPanelsFrom(1);
+        panels_->RefreshFrom(1);
     }
     // The selection is the current topic; the trail holds what lies above it.
     trail.DeleteFrom(level);

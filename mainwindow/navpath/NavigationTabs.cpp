@@ -243,10 +243,10 @@ void TNavigationPath::FillOutlineTabs(bool rebuild) {
     }
     TBookMark& bm = *ctx_.Open().BookMark;
     TQuickJump& outlines = bm.Outlines;
-    if (rebuild && PanelsManagerExists() && PanelsManager().NestFile) {
-        const uint32_t root = bm.RootNest ? bm.RootNest : ReadRootNest(PanelsManager().NestFile);
+    if (rebuild && panels_->NestFile()) {
+        const uint32_t root = bm.RootNest ? bm.RootNest : ReadRootNest(panels_->NestFile());
         auto items = std::make_shared<TItemArray>();
-        if (NestFollowed(root)) ReadNestItems(PanelsManager().NestFile, root, *items);
+        if (NestFollowed(root)) ReadNestItems(panels_->NestFile(), root, *items);
         if (!items->empty()) {
             const int current = outlines.CurrentIndex();
             // The maker lives in the bookmark and reads through the bookmark's own cards,

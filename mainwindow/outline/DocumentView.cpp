@@ -8,7 +8,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/MainHelpers.h"
@@ -87,10 +86,8 @@ void TOutline::BuildDocumentView() {
     imgTextBMP->hide();
     imgLaunchCard = Named(new QLabel(w), "imgLaunchCard");
     imgLaunchCard->hide();
-    if (PanelsManagerExists()) {
-        imgTextBMP->setPixmap(PanelsManager().TextBitmap);
-        imgLaunchCard->setPixmap(PanelsManager().LinksBitmap);
-    }
+    imgTextBMP->setPixmap(panels_->TextBitmap());
+    imgLaunchCard->setPixmap(panels_->LinksBitmap());
 }
 
 void TOutline::DocViewBadgeClick(QAction* item) {

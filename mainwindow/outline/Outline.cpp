@@ -16,7 +16,6 @@
 
 #include "engine/core/OutlineLevels.h"
 #include "engine/core/PanelLayouts.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/MainHelpers.h"
@@ -27,7 +26,8 @@
 
 namespace kiv {
 
-TOutline::TOutline(IWindowContext& ctx) : QObject(&ctx.Window()), ctx_(ctx) {
+TOutline::TOutline(IWindowContext& ctx)
+    : QObject(&ctx.Window()), ctx_(ctx), panels_(ctx.Published()) {
     ctx.Published().Publish<IOutline>(*this);
 }
 
@@ -49,9 +49,7 @@ void TOutline::Subscribe(TWindowEvents& events) {
     events.DatastructureOpened.Subscribe([this] { CloneMenus(); });
 }
 
-TKivStringGrid* TOutline::Panel(int n) const {
-    return PanelsManagerExists() ? PanelsManager().PanelByNumber(n) : nullptr;
-}
+TKivStringGrid* TOutline::Panel(int n) const { return panels_->Panel(n); }
 
 TKivStringGrid* TOutline::TreeGrid() const {
     if (!isShown(ctx_.Skeleton().pnlKiv)) return nullptr;
@@ -88,8 +86,7 @@ void TOutline::BuildLines() {
 void TOutline::SetLinesPerRow(int n) {
     const int lines = LinesPerRow(n);
     ColorScheme.RowLines = lines;
-    if (!PanelsManagerExists()) return;
-    PanelsManager().SetExpandAll(lines == 0);
+    panels_->SetExpandAll(lines == 0);
     // The document view shows whole captions whatever the lines say.
     if (TKivStringGrid* p1 = Panel(1); p1 && p1->DocumentView() && !p1->GetExpandAll())
         p1->SetExpandAll(true);
@@ -212,7 +209,7 @@ void TOutline::acShowAllBranchesExecute() {
 }
 
 void TOutline::LayoutChanged(int layout, bool outlinerShown) {
-    const bool tree = PanelsManagerExists() && PanelsManager().TreeMode;
+    const bool tree = panels_->TreeMode();
     DocumentViewSettings1->setEnabled(layout == 7);
     for (QAction* slot : ctx_.Skeleton().tbModes->actions())
         if (ctx_.Skeleton().tbModes->widgetForAction(slot) == btnDocumentViewSettings)
@@ -245,13 +242,13 @@ void TOutline::ExpandTopic1Click() {
 void TOutline::ExpandAllTopics1Click() {
     TKivStringGrid* g = Panel(pmExpandTopicTag);
     const int row = ExpandTopic1Tag;
-    if (!g || !g->IsRowValid(row) || !PanelsManagerExists()) return;
-    PanelsManager().SetExpandAll(g->RowHeights(row) <= g->DefaultRowHeight());
+    if (!g || !g->IsRowValid(row)) return;
+    panels_->SetExpandAll(g->RowHeights(row) <= g->DefaultRowHeight());
 }
 
 void TOutline::acWhitenerExecute() {
     acWhitener->SetChecked(!acWhitener->Checked());
-    if (!PanelsManagerExists() || !PanelsManager().EditMode) return;
+    if (!panels_->IsEditMode()) return;
     for (int n = 1; n <= 3; ++n)
         if (TKivStringGrid* g = Panel(n); g && isShown(g)) g->DrawRow(g->CurrentRow());
 }
@@ -294,21 +291,21 @@ void TOutline::WirePanels() {
 }
 
 void TOutline::PanelWheel(TKivStringGrid* g, bool down) {
-    if (ctx_.IsBusy() || !PanelsManagerExists()) return;
+    if (ctx_.IsBusy()) return;
     const int row = g->CurrentRow();
     const int next = down ? row + 1 : row - 1;
     if (!g->IsRowValid(row) || !g->IsRowValid(next)) return;
     g->SelectRow(next);
     g->SetRow(next);
-    PanelsManager().RefreshPanelsFrom(g->Tag);
+    panels_->RefreshFrom(g->Tag);
 }
 
 void TOutline::PanelDblClick(TKivStringGrid* g, QPoint at) {
-    if (ctx_.IsBusy() || !PanelsManagerExists()) return;
+    if (ctx_.IsBusy()) return;
     const int row = g->RowAt(at.x(), at.y());
     if (!g->IsRowValid(row) || g->IsOverHeightBox(at.x(), at.y()) || g->IsOverBadge(at.x(), at.y()))
         return;
-    PanelsManager().SetEditMode(true);
+    panels_->SetEditMode(true);
 }
 
 bool TOutline::eventFilter(QObject* watched, QEvent* e) {

@@ -14,7 +14,9 @@
 #include <QPoint>
 #include <vector>
 
+#include "mainwindow/Published.h"
 #include "mainwindow/outline/OutlineInterface.h"
+#include "mainwindow/panels/PanelsInterface.h"
 #include "platform/qt/KivAction.h"
 
 class QAction;
@@ -119,6 +121,7 @@ private:
     TKivStringGrid* TreeGrid() const;
 
     IWindowContext& ctx_;
+    TNeed<IPanels> panels_;
     bool cloned_ = false;
 };
 

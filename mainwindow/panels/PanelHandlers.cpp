@@ -113,6 +113,7 @@ void TPanelHandlers::Subscribe(TWindowEvents& events) {
     // Each hearer on its own: a card that cannot be read is not the store's failure.
     events.TopicsChanged.Subscribe(
         [this](uint32_t cardDir) { GuardCall([&] { ShowTopicAgain(cardDir); }); });
+    HandPanelsToLaunch();
 }
 
 void TPanelHandlers::TopicsChanged(uint32_t cardDir) {

@@ -66,8 +66,29 @@ public:
     void FlushCurrentRow();
     void ReloadCurrentRow();
 
-    // ---- IPanels ----
+    // ---- IPanels (past Panel: PanelOffers.cpp) ----
     TKivStringGrid* Panel(int n) const override;
+    std::vector<TKivStringGrid*> Panels() const override;
+    void RefreshFrom(int k) override;
+    FlagGuard HoldReloads() override;
+    bool ReloadsHeld() const override;
+    bool IsEditMode() const override;
+    void SetEditMode(bool on) override;
+    bool TreeMode() const override;
+    void SetTreeMode(bool on) override;
+    bool ExpandAll() const override;
+    void SetExpandAll(bool on) override;
+    void SetTextOnly(bool on) override;
+    void SetBoxedView(bool on) override;
+    void ApplyColorScheme() override;
+    QPixmap TextBitmap() const override;
+    QPixmap LinksBitmap() const override;
+    const std::string& DatastructurePath() const override;
+    void SetDatastructurePath(const std::string& path) override;
+    BlockFile* NestFile() const override;
+    void SetDatastructureFiles(BlockFile* nests, BlockFile* cards) override;
+    TCards& TopicCards() override;
+    TDBCards& DatastructureCards() override;
 
     TKivStringGrid* sgdFirst = nullptr;
     TKivStringGrid* sgdSecond = nullptr;
@@ -88,6 +109,8 @@ private:
     void DropResourceLinks(TKivStringGrid* Sender, int row);
     void DropTemplates(TKivStringGrid* Sender, int row);
     void DropClipTopics(TKivStringGrid* Sender, int row);
+    // The launch card's part of the panels, handed over as the panels subscribe.
+    void HandPanelsToLaunch();
     // The drop marker over the row of the panel, or hidden for row -1.
     void ShowDropMarker(TKivStringGrid* grid, int row) {
         if (showDropMarker_) showDropMarker_(grid, row);

@@ -6,7 +6,6 @@
 
 #include "components/FourthTabSet.h"
 #include "dialogs/ColorSchemeWindow.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/collector/CollectorInterface.h"
@@ -54,7 +53,8 @@ TColorSchemes::TColorSchemes(IWindowContext& ctx)
       ctx_(ctx),
       windowSettings_(ctx.Published()),
       nav_(ctx.Published()),
-      collector_(ctx.Published()) {
+      collector_(ctx.Published()),
+      panels_(ctx.Published()) {
     setObjectName(QStringLiteral("ColorSchemes"));
 }
 
@@ -94,11 +94,7 @@ void TColorSchemes::ApplyColorScheme(int n) {
     const bool ok = KivIniOpen() && ParseColorScheme(ReadColorScheme(KivIni(), n), ColorScheme);
     if (!ok) SetSchemeDefaults(ColorScheme);
     windowSettings_->SetColorSchemeIndex(ok ? n : 0);
-    TKivPanelsManager& pm = PanelsManager();
-    for (TKivStringGrid* g : pm.Panels)
-        if (!g->DocumentView()) g->SetColor(ColorScheme.RowColor);
-    // One measurement of the new font: every panel's rows and editor take that pitch.
-    pm.ApplySchemeFont();
+    panels_->ApplyColorScheme();
 
     TWindowSkeleton& k = ctx_.Skeleton();
     if (k.pnlNavPath) SetStripColors(k.pnlNavPath, ColorScheme.RowColor, ColorScheme.FontColor);

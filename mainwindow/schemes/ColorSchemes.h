@@ -10,6 +10,7 @@
 #include <memory>
 #include "mainwindow/Published.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
+#include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/collector/CollectorInterface.h"
 #include "mainwindow/settings/WindowSettingsInterface.h"
 
@@ -47,6 +48,7 @@ private:
     TNeed<IWindowSettings> windowSettings_;
     TNeed<INavigationPath> nav_;
     TNeed<ICollector> collector_;
+    TNeed<IPanels> panels_;
     std::unique_ptr<TfrmColorScheme> editor_;
 };
 

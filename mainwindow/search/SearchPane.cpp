@@ -25,7 +25,6 @@
 
 #include "components/FourthTabSet.h"
 #include "engine/core/Search.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
@@ -119,7 +118,9 @@ TSearchPane::TSearchPane(IWindowContext& ctx)
       textCard_(ctx.Published()),
       launch_(ctx.Published()),
       nav_(ctx.Published()),
-      hoist_(ctx.Published()) {
+      hoist_(ctx.Published()),
+      datastructure_(ctx.Published()),
+      panels_(ctx.Published()) {
     ctx.Published().Publish<ISearch>(*this);
     // As a link of the launch card: in the embedded browser, else with the desktop's program.
     OpenUrl = [this](const QUrl& url) {
@@ -280,7 +281,7 @@ void TSearchPane::btnSearchClick() {
 
 void TSearchPane::RunWalk() {
     const TBookMarkPtr bookmark = ctx_.Open().BookMark;
-    const std::string path = PanelsManager().DatastructurePath;
+    const std::string path = datastructure_->DatastructurePath();
     // Handles of our own: whatever runs between the topics cannot close them under the walk.
     auto outline = PosixBlockFile::Open(path, OpenMode::ReadOnly);
     auto cards = PosixBlockFile::Open(CardFileName(path), OpenMode::ReadOnly);
@@ -391,7 +392,7 @@ void TSearchPane::cbxAutoHoistClick() {
 TNavigatorPtr TSearchPane::ResultTrail(int i) const {
     const TNavigatorPtr kept =
         ctx_.Open().BookMark ? ctx_.Open().BookMark->SearchResults.Navigator(i) : nullptr;
-    BlockFile* nests = PanelsManagerExists() ? PanelsManager().NestFile : nullptr;
+    BlockFile* nests = datastructure_->NestFile();
     if (!kept || kept->Count() == 0 || !nests) return nullptr;
     const TNode node = kept->GetNode(kept->LastIndex());
     std::vector<TNode> above;
@@ -403,7 +404,7 @@ TNavigatorPtr TSearchPane::ResultTrail(int i) const {
 }
 
 bool TSearchPane::ResultStands(const TNavigatorPtr& trail) const {
-    TKivStringGrid* first = PanelsManagerExists() ? PanelsManager().PanelByNumber(1) : nullptr;
+    TKivStringGrid* first = panels_->Panel(1);
     return trail && trail->Count() > 0 && first && first->ValidateNavigator(*trail);
 }
 
@@ -415,9 +416,8 @@ void TSearchPane::ToWholeOutline() {
 namespace {
 
 // The nests the walk from the top level enters: those a topic still leads to.
-std::unordered_set<uint32_t> NestsReached() {
+std::unordered_set<uint32_t> NestsReached(BlockFile* nests) {
     std::unordered_set<uint32_t> reached;
-    BlockFile* nests = PanelsManagerExists() ? PanelsManager().NestFile : nullptr;
     if (!nests) return reached;
     const uint32_t root = ReadRootNest(nests);
     reached.insert(root);
@@ -440,7 +440,7 @@ void TSearchPane::HoistSearchResults() {
     TNodeArray nodes;
     // One walk tells which nests a topic still leads to; each result is then looked for in
     // its own nest only.
-    const std::unordered_set<uint32_t> reached = NestsReached();
+    const std::unordered_set<uint32_t> reached = NestsReached(datastructure_->NestFile());
     {
         // Dropping a row must not choose another one.
         const QSignalBlocker quiet(lvSearch);

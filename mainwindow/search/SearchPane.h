@@ -22,6 +22,8 @@
 #include "mainwindow/search/SearchInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/hoist/HoistingInterface.h"
+#include "mainwindow/datastructure/DatastructureInterface.h"
+#include "mainwindow/panels/PanelsInterface.h"
 
 class QAction;
 class QCheckBox;
@@ -145,6 +147,8 @@ private:
     TNeed<ILaunchCard> launch_;
     TNeed<INavigationPath> nav_;
     TNeed<IHoisting> hoist_;
+    TNeed<IDatastructure> datastructure_;
+    TNeed<IPanels> panels_;
     bool searching_ = false;
     bool stopRequested_ = false;       // btnSearch's tag: 1 when Stop was pressed
     QTextEdit* findEditor_ = nullptr;  // the editor the find dialog works on

@@ -51,7 +51,7 @@ void TTopicCommands::acShowRecycledBinExecute() {
 
 void TTopicCommands::ReloadShownPanels() {
     for (int k = 1; k <= PanelCount; ++k) {
-        TKivStringGrid* g = PanelsManager().PanelByNumber(k);
+        TKivStringGrid* g = panels_->Panel(k);
         if (!g || g->isHidden()) continue;
         ReloadShownRows(*g->Nester);
         g->RowsChanged(0);
@@ -67,7 +67,7 @@ void TTopicCommands::ShowRestored(const TRestoreResult& r, TNavigator& trail) {
     TKivStringGrid* showing = nullptr;
     int row = -1;
     for (int k = 1; !showing && k <= PanelCount; ++k) {
-        TKivStringGrid* g = PanelsManager().PanelByNumber(k);
+        TKivStringGrid* g = panels_->Panel(k);
         if (!g || g->isHidden()) continue;
         const TNester& m = *g->Nester;
         for (int i = 0; !showing && i < m.RowCount(); ++i)
@@ -79,7 +79,7 @@ void TTopicCommands::ShowRestored(const TRestoreResult& r, TNavigator& trail) {
     if (showing) {
         showing->SelectRow(row);
         showing->MakeActive();
-        PanelsManager().RefreshPanelsFrom(showing->Tag);
+        panels_->RefreshFrom(showing->Tag);
         ctx_.ReloadCurrentRow();
         return;
     }
@@ -94,7 +94,7 @@ bool TTopicCommands::PutIntoActivePanel(const TItemArray& items) {
     if (!g || items.empty()) return false;
     if (g->InsertTopics(items, 0x7FFFFFFF, false, true, -1) == 0) return false;
     if (g->Nester->RowCount() > 0) g->SelectRow(g->Nester->RowCount() - 1);
-    PanelsManager().RefreshPanelsFrom(g->Tag);
+    panels_->RefreshFrom(g->Tag);
     ctx_.ReloadCurrentRow();
     return true;
 }

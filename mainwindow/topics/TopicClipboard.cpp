@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/core/OutlineEdits.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/Globals.h"
 #include "mainwindow/WindowContext.h"
@@ -16,14 +15,8 @@
 
 namespace kiv {
 
-namespace {
-
-const std::string& OpenPath() { return PanelsManager().DatastructurePath; }
-
-}  // namespace
-
 bool TTopicCommands::IsInOwnBranch(int32_t childNest, int panel, int row) const {
-    TKivStringGrid* g = PanelsManager().PanelByNumber(panel);
+    TKivStringGrid* g = panels_->Panel(panel);
     if (!g) return false;
     TOwnBranchView v;
     v.Model = g->Nester.get();
@@ -32,7 +25,7 @@ bool TTopicCommands::IsInOwnBranch(int32_t childNest, int panel, int row) const 
     v.TreeMode = g->TreeMode;
     v.Trail = ctx_.Open().Navigator.get();
     for (int k = panel - 1; k >= 1; --k) {
-        TKivStringGrid* p = PanelsManager().PanelByNumber(k);
+        TKivStringGrid* p = panels_->Panel(k);
         if (p && p->IsRowValid(p->CurrentRow()))
             v.EarlierCurrentChildNests.push_back(p->Nester->ChildNest(p->CurrentRow()));
     }
@@ -44,8 +37,8 @@ void TTopicCommands::CopyTopicsToClipboard() {
     std::vector<TTopicClipRecord> records;
     if (g && g->IsRowValid(g->CurrentRow()))
         for (int r : g->Nester->GetMarkedRows(true))
-            records.push_back(
-                {g->Nester->CardDir(r), uint32_t(g->Nester->ChildNest(r)), OpenPath()});
+            records.push_back({g->Nester->CardDir(r), uint32_t(g->Nester->ChildNest(r)),
+                               panels_->DatastructurePath()});
     clipboard_.Fill(std::move(records), clipboard_.Cut);
 }
 
@@ -100,7 +93,7 @@ void TTopicCommands::acPasteTopics() {
     int pos = rowAfterCurrent();
     for (; i < records.size(); ++i) {
         const TTopicClipRecord& r = records[i];
-        const bool sameFile = SamePath(r.FileName, OpenPath());
+        const bool sameFile = SamePath(r.FileName, panels_->DatastructurePath());
         if (clipboard_.Cut && !clipboard_.CutPasted && sameFile) break;  // the move part
         if (ownBranch(r, sameFile)) {
             refuse();
@@ -117,7 +110,7 @@ void TTopicCommands::acPasteTopics() {
     if (i < records.size()) {
         for (; i < records.size(); ++i) {
             const TTopicClipRecord& r = records[i];
-            if (!SamePath(r.FileName, OpenPath())) continue;
+            if (!SamePath(r.FileName, panels_->DatastructurePath())) continue;
             if (ownBranch(r, true)) {
                 refuse();
                 continue;
@@ -138,7 +131,7 @@ void TTopicCommands::acPasteTopics() {
         g->Nester->ReloadRowItem(g->CurrentRow());
         g->DrawRow(g->CurrentRow());
     }
-    PanelsManager().RefreshPanelsFrom(g->Tag);
+    panels_->RefreshFrom(g->Tag);
     ctx_.ReloadCurrentRow();
 }
 
@@ -178,7 +171,7 @@ TItemArray TTopicCommands::DeleteTopic(TKivStringGrid* g) {
         // The nest is empty: whatever came from it has no place to go back to.
         MoveNestEntriesToLost(RecycledBin(), LostBin(), m.RootNest);
         if (g->Tag >= 2) {
-            if (TKivStringGrid* prev = PanelsManager().PanelByNumber(g->Tag - 1);
+            if (TKivStringGrid* prev = panels_->Panel(g->Tag - 1);
                 prev && prev->IsRowValid(prev->CurrentRow())) {
                 const int pr = prev->CurrentRow();
                 prev->Nester->SetChildNest(pr, 0);
@@ -196,7 +189,7 @@ TItemArray TTopicCommands::DeleteTopic(TKivStringGrid* g) {
             }
         }
     }
-    PanelsManager().RefreshPanelsFrom(g->Tag);
+    panels_->RefreshFrom(g->Tag);
     UpdateRecycledBinImage();
     ctx_.ReloadCurrentRow();
     return removed;

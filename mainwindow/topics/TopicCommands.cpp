@@ -7,7 +7,6 @@
 #include <QMenuBar>
 
 #include "engine/core/OutlineEdits.h"
-#include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
@@ -43,7 +42,8 @@ TTopicCommands::TTopicCommands(IWindowContext& ctx)
       clipBin_(ctx.Published()),
       binsColumn_(ctx.Published()),
       graphicCard_(ctx.Published()),
-      autoLaunch_(ctx.Published()) {
+      autoLaunch_(ctx.Published()),
+      panels_(ctx.Published()) {
     setObjectName(QStringLiteral("TopicCommands"));
     ctx.Published().Publish<ITopicCommands>(*this);
 }
@@ -254,7 +254,7 @@ void TTopicCommands::InsertTopic(int position, bool asSibling, bool editMode, in
         ~THoldBack() { a.HoldAutoLaunch(false); }
     } back{*autoLaunch_};
     g->InsertTopics(TItemArray{TNestItem{}}, position, true, asSibling, offset);
-    if (editMode) PanelsManager().SetEditMode(true);
+    if (editMode) panels_->SetEditMode(true);
 }
 
 void TTopicCommands::acInsertBeforeExecute() {
@@ -374,7 +374,7 @@ void TTopicCommands::SetReadOnly(bool wholeBranch) {
         g->DrawRow(r);
     }
     textCard_->UpdateEditorReadOnly(m.IsLocked(cur));
-    if (wholeBranch && !g->TreeMode) PanelsManager().RefreshPanelsFrom(g->Tag);
+    if (wholeBranch && !g->TreeMode) panels_->RefreshFrom(g->Tag);
     if (failed)
         MessageDlg(QStringLiteral("The lock could not be stored for every topic."), MsgType::Error,
                    MsgButtons::OK);

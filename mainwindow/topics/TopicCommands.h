@@ -24,6 +24,7 @@
 #include "engine/core/TopicEdits.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
+#include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/topics/TopicCommandsInterface.h"
 #include "platform/qt/KivAction.h"
 
@@ -152,6 +153,7 @@ private:
     std::function<bool()> keyGuard_;
     TBranchCopy branchCopy_;
     TNeed<IAutoLaunch> autoLaunch_;
+    TNeed<IPanels> panels_;
     TNode pinned_;  // card directory and child nest set
     bool pinnedLocked_ = false;
     bool pinShown_ = false;

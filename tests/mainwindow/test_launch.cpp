@@ -335,6 +335,33 @@ TEST_F(Launch, ADoubleClickOnTheLinkIconOpensTheLinkWithoutWaitingForIt) {
     L->pmLaunchFile->hide();
 }
 
+TEST_F(Launch, SeveralLinksOfAnotherRowPopUpOverThatRowsChildren) {
+    Open("t(t1) u(u1 u2)");
+    TKivStringGrid* p2 = form->Panels().sgdSecond;
+    L->AddLinksToTopic(g, 1, File("a.txt") + S + "a\r\n" + File("b.txt") + S + "b\r\n");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p2->Nester->RowCount(), 1) << "panel 2 shows the children of t";
+    L->PopupRowLinks(g, 1, g->viewport()->mapToGlobal(g->RowContentRect(1).center()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->CurrentRow(), 1);
+    EXPECT_EQ(p2->Nester->RowCount(), 2) << "the later panels follow the row";
+    EXPECT_TRUE(L->pmLaunchFiles->isVisible());
+    L->pmLaunchFiles->hide();
+}
+
+TEST_F(Launch, TheLaunchCardListShowsTheImageOfEachTargetsType) {
+    Open("t");
+    const std::string file = File("a.txt"), missing = Home() + "gone.txt";
+    L->AddLinksToTopic(g, 0, file + S + "a\r\n" + missing + S + "gone\r\n");
+    L->FillLaunchCard(g, 0);
+    ASSERT_EQ(L->lvLaunchCard->topLevelItemCount(), 2);
+    const int type = PanelsManager().LinkIconIndex(file);
+    ASSERT_GE(type, 0);
+    EXPECT_EQ(L->lvLaunchCard->topLevelItem(0)->icon(0).isNull(),
+              PanelsManager().SystemSmallIcon(type).isNull());
+    EXPECT_TRUE(L->lvLaunchCard->topLevelItem(1)->icon(0).isNull()) << "a missing file has none";
+}
+
 TEST_F(Launch, BuildLaunchPopupActsOnTheOneLinkOfARowOrTheChosenLaunchCardRow) {
     Open("two one exe");
     const std::string a = File("a.txt"), b = File("b.txt"),
