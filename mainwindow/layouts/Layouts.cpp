@@ -83,6 +83,7 @@ void TLayouts::BuildLayoutCommands() {
     QMainWindow* w = &ctx_.Window();
     TWindowSkeleton& k = ctx_.Skeleton();
     OutlinerLayout1 = Named(new QMenu(QStringLiteral("Outliner Layout"), w), "OutlinerLayout1");
+    outline_->RepeatInPanelPopup(IOutline::TPopupMenu::OutlinerLayout, OutlinerLayout1);
     for (const TPanelLayout& l : PanelLayouts()) {
         // None is checked at start: restoring the stored layout is then a change, never the
         // checked layout chosen again (which would hide the outliner).
@@ -532,9 +533,7 @@ void TLayouts::btnTextCard2RightClick() {
     CloseBins();
 }
 
-void TLayouts::CloseBins() {
-    if (KivAction* close = ctx_.Actions().Find(QStringLiteral("acCloseBins"))) close->Execute();
-}
+void TLayouts::CloseBins() { binsColumn_->CloseColumn(); }
 
 // ---- hiding and showing the panes ----
 

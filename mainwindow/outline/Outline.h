@@ -14,7 +14,9 @@
 #include <QPoint>
 #include <vector>
 
+#include "mainwindow/Published.h"
 #include "mainwindow/outline/OutlineInterface.h"
+#include "mainwindow/textcard/TextCardInterface.h"
 #include "platform/qt/KivAction.h"
 
 class QAction;
@@ -42,6 +44,7 @@ public:
     void LayoutChanged(int layout, bool outlinerShown) override;
     void ApplyViewSettings(const TOutlineViewSettings& s) override;
     TOutlineViewSettings ViewSettings() const override;
+    void RepeatInPanelPopup(TPopupMenu which, QMenu* menu) override;
 
     void All1Click(QAction* item);
     void acShowSubItemsExecute();
@@ -119,7 +122,11 @@ private:
     TKivStringGrid* TreeGrid() const;
 
     IWindowContext& ctx_;
+    TNeed<ITextCard> textCard_;
     bool cloned_ = false;
+    // The other rooms' menus the popup repeats.
+    QMenu* topicMenu_ = nullptr;
+    QMenu* outlinerLayoutMenu_ = nullptr;
 };
 
 }  // namespace kiv
