@@ -539,10 +539,6 @@ void TLayouts::CloseBins() { binsColumn_->CloseColumn(); }
 
 void TLayouts::acHideKivPanelExecute() {
     TWindowSkeleton& k = ctx_.Skeleton();
-    auto checked = [this](const char* name) {
-        const KivAction* a = ctx_.Actions().Find(QString::fromLatin1(name));
-        return a && a->Checked();
-    };
     {
         const FlagGuard arranging(arranging_);
         if (OutlinerShown()) {
@@ -550,7 +546,7 @@ void TLayouts::acHideKivPanelExecute() {
             RecordPaneProportions();
             if (k.pnlNavPath->parentWidget() == k.pnlMain) k.pnlNavPath->hide();
             k.pnlKiv->hide();
-            if (!checked("acAlwaysShowBars")) {
+            if (!(alwaysShowBars_ && alwaysShowBars_())) {
                 k.pnlBMs->hide();
                 k.tsInterBase->hide();
                 k.tsOutLine->hide();
@@ -590,8 +586,7 @@ void TLayouts::acHideKivPanelExecute() {
         ReplaceCaptionVerb(acHideKivPanel->text(),
                            shown ? QStringLiteral("Hide") : QStringLiteral("Show")));
     acHideKivPanel->setToolTip(acHideKivPanel->text());
-    for (const char* name : {"acLink", "acTopic", "acHoist1", "acFullNavPath"})
-        if (KivAction* a = ctx_.Actions().Find(QString::fromLatin1(name))) a->SetEnabled(shown);
+    nav_->OutlinerShownChanged(shown);
     btnOutliner->setChecked(shown);
     browser_->OutlinerShownChanged(shown);
     outline_->LayoutChanged(currentLayout_, shown);
