@@ -678,8 +678,8 @@ TEST_F(Layouts, ThePanelsPopupRepeatsTheMenusWithSharedChecks) {
     QStringList menus;
     for (QAction* a : O->pmKivPanel->actions())
         if (a->menu()) menus << a->menu()->objectName();
-    EXPECT_EQ(menus, QStringList({"Topic2", "Cards2", "MoveTopic2", "ShowSubtopics2",
-                                  "ShowLevels2", "OutlinerLayout2"}));
+    EXPECT_EQ(menus, QStringList({"Topic2", "Cards2", "MoveTopic2", "ShowSubtopics2", "ShowLevels2",
+                                  "OutlinerLayout2"}));
     auto* topic = f->findChild<QMenu*>(QStringLiteral("Topic2"));
     ASSERT_TRUE(topic);
     EXPECT_EQ(topic->actions().size(),
