@@ -90,7 +90,10 @@ TAppEvents::TAppEvents(IWindowContext& ctx)
       browser_(ctx.Published()),
       autoLaunch_(ctx.Published()),
       layouts_(ctx.Published()),
-      panels_(ctx.Published()) {
+      panels_(ctx.Published()),
+      binsColumn_(ctx.Published()),
+      settings_(ctx.Published()),
+      search_(ctx.Published()) {
     setObjectName(QStringLiteral("AppEvents"));
     RaiseWindow = RaiseShown;
 }
@@ -112,10 +115,6 @@ void TAppEvents::BuildComponents() {
                 });
         app->installEventFilter(this);
     }
-}
-
-KivAction* TAppEvents::Command(const char* name) const {
-    return ctx_.Actions().Find(QString::fromLatin1(name));
 }
 
 QWidget* TAppEvents::Collector() const { return &collector_->TopWindow(); }
@@ -229,10 +228,9 @@ void TAppEvents::BuildCommands() {
             [this] { GuardCall([this] { KIVHomepage1Click(); }); });
     w->addAction(acHelp);
     TNeed<IHelp>(ctx_.Published())->AddHelpItems({acHelp, acGetLastVersion, KIVHomepage1});
-    // The collector's "What's This?".
-    if (auto* item = Collector()->findChild<QAction*>(QStringLiteral("WhatsThis1")))
-        connect(item, &QAction::triggered, this,
-                [this, item] { GuardCall([this, item] { ShowWhatsThis(item->data().toInt()); }); });
+    collector_->ConnectWhatsThis(this, [this](int context) {
+        GuardCall([this, context] { ShowWhatsThis(context); });
+    });
 }
 
 void TAppEvents::BuildButtons() {
@@ -247,9 +245,8 @@ void TAppEvents::BuildButtons() {
     if (auto* box = qobject_cast<QBoxLayout*>(k.pnlBins->layout())) box->insertWidget(0, header);
     connect(btnCloseBins, &QToolButton::clicked, this,
             [this] { GuardCall([this] { btnCloseBinsClick(); }); });
-    // The other rooms close the column by this command (the outliner or the browser alone).
-    acCloseBins = Action(&ctx_.Window(), "acCloseBins", QStringLiteral("Close Bins"));
-    acCloseBins->OnExecute = [this](KivAction*) { btnCloseBinsClick(); };
+    // The other rooms close the column through the bins (the outliner or the browser alone).
+    binsColumn_->SetCloseColumn([this] { btnCloseBinsClick(); });
 
     // The card pane's close button, at the end of the text card's caption line.
     btnCloseTextCard = CloseButton(k.pnlSimpleText, "btnCloseTextCard");
@@ -260,25 +257,23 @@ void TAppEvents::BuildButtons() {
 
 void TAppEvents::WireViewSwitches() {
     // The settings room makes these and keeps their check states in "kiv.ini".
-    if ((acIconTitles_ = Command("acIconTitles"))) {
+    const IWindowSettings::TViewSwitches switches = settings_->ViewSwitches();
+    if ((acIconTitles_ = switches.IconTitles)) {
         acIconTitles_->OnExecute = [this](KivAction*) { acIconTitlesExecute(); };
         connect(acIconTitles_, &QAction::toggled, this,
                 [this] { GuardCall([this] { ApplyIconTitles(); }); });
     }
-    if ((acAlwaysShowBars_ = Command("acAlwaysShowBars")))
+    if ((acAlwaysShowBars_ = switches.AlwaysShowBars))
         acAlwaysShowBars_->OnExecute = [this](KivAction*) { acAlwaysShowBarsExecute(); };
-    // A plain menu item, not a command: found among the window's.
-    BoxedTopicView1_ = ctx_.Window().findChild<QAction*>(QStringLiteral("BoxedTopicView1"));
-    if (BoxedTopicView1_)
+    // A plain menu item, not a command.
+    if ((BoxedTopicView1_ = switches.BoxedTopicView))
         connect(BoxedTopicView1_, &QAction::triggered, this,
                 [this] { GuardCall([this] { BoxedTopicView1Click(); }); });
 }
 
 void TAppEvents::WireStatusHints() {
     // Moving over the bins' lists clears the hint a panel or a command left.
-    for (const char* name : {"lbxClipCard", "lbxTemplate", "lbxLaunchBin", "txtTextBin"}) {
-        auto* w = ctx_.Window().findChild<QWidget*>(QString::fromLatin1(name));
-        if (!w) continue;
+    for (QWidget* w : binsColumn_->BinControls()) {
         QList<QWidget*> watched{w};
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) watched << area->viewport();
         for (QWidget* x : watched) x->setProperty(kClearsStatusHint, true);

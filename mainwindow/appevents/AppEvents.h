@@ -6,11 +6,10 @@
 // "Boxed Topic View", the help pages shipped beside the program, the product's web pages,
 // "Browser Explorer" (the file manager on the home folder), the browser switch (Ctrl+W,
 // acBrowserSwitch, and the Clear key, acBrowserSwitch2), the card pane's and bins column's
-// close buttons (acCloseBins for the other rooms), "Bins Pane", and the status hint
+// close buttons (the bins' acCloseBins runs the column's), "Bins Pane", and the status hint
 // cleared over the bins' lists.
 //
-// A child of the window; the commands of other rooms it drives are found by name when they
-// run, and a command not there is left out.
+// A child of the window; it reaches the other rooms' commands through their interfaces.
 #include <QObject>
 #include <functional>
 #include <QString>
@@ -18,11 +17,14 @@
 
 #include "mainwindow/Published.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
+#include "mainwindow/bins/BinsInterface.h"
 #include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/collector/CollectorInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/layouts/LayoutsInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
+#include "mainwindow/search/SearchInterface.h"
+#include "mainwindow/settings/WindowSettingsInterface.h"
 #include "platform/qt/KivAction.h"
 
 class QAction;
@@ -112,7 +114,6 @@ public:
     KivAction* acBrowserExplorer = nullptr;
     KivAction* acBrowserSwitch = nullptr;
     KivAction* acBrowserSwitch2 = nullptr;
-    KivAction* acCloseBins = nullptr;
     QAction* KIVHomepage1 = nullptr;
     QAction* BinsPane1 = nullptr;
     QToolButton* btnCloseBins = nullptr;
@@ -131,8 +132,6 @@ private:
     void SetBinsWidth(int width);
     // A link through the launch card: in the window's browser when asked and there is one.
     void Launch(const std::string& link, bool makeRoom, bool internal);
-    // Another room's command by name; null when it is not there (its step is left out).
-    KivAction* Command(const char* name) const;
     // The collector's window, kept above the main window.
     QWidget* Collector() const;
     // A press on a tool bar's button that is not a command, while busy.
@@ -145,6 +144,9 @@ private:
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<ILayouts> layouts_;
     TNeed<IPanels> panels_;
+    TNeed<IBinsColumn> binsColumn_;
+    TNeed<IWindowSettings> settings_;
+    TNeed<ISearch> search_;
     KivAction* acIconTitles_ = nullptr;
     KivAction* acAlwaysShowBars_ = nullptr;
     QAction* BoxedTopicView1_ = nullptr;

@@ -128,7 +128,7 @@ void TAppEvents::btnCloseBinsClick() {
     SetBinsWidth(0);
     k.Splitter2->hide();
     // The search pane lives in the column.
-    if (KivAction* search = Command("acSearch")) search->SetChecked(false);
+    search_->BinsColumnClosed();
     layouts_->ArrangePanels();
     if (isShown(&ctx_.Window()) && isShown(k.pnlKiv))
         if (TKivStringGrid* g = ctx_.CurrentGrid()) g->setFocus(Qt::OtherFocusReason);

@@ -146,10 +146,7 @@ void TAutoLaunch::tmrAutoLaunchTimer() {
 }
 
 void TAutoLaunch::LeaveBrowser() {
-    KivAction* textCard = ctx_.Actions().Find(QStringLiteral("acShowTextCard"));
-    KivAction* browser = ctx_.Actions().Find(QStringLiteral("acOpenBrowser"));
-    if (browser && isShown(ctx_.Skeleton().pnlBrowser) && !(textCard && textCard->Checked()))
-        browser->Execute();
+    if (leaveBrowser_) leaveBrowser_();
 }
 
 bool TAutoLaunch::IsViewable(const std::string& link) {

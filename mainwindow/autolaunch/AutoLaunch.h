@@ -33,6 +33,7 @@ public:
     std::string FirstViewableLink(TKivStringGrid* grid, int row) override;
     void SetCtrlDown(bool down) override;
     void HoldAutoLaunch(bool held) override;
+    void SetLeaveBrowser(std::function<void()> leave) override { leaveBrowser_ = std::move(leave); }
     void CtrlNavigationKey() override;
 
     // The topic (grid, row) became current: the timer is armed for its links.
@@ -63,6 +64,7 @@ private:
 
     IWindowContext& ctx_;
     TNeed<ILaunchCard> launch_;
+    std::function<void()> leaveBrowser_;
 };
 
 }  // namespace kiv

@@ -123,6 +123,13 @@ void TBins::BuildPanes() {
     SetImageIndex(acShowTextBin, 18);
     acShowRecycledBin = Action(w, "acShowRecycledBin", QStringLiteral("Recycled Bin"));
     SetImageIndex(acShowRecycledBin, 6);
+    acShowRecycledBin->OnExecute = [this](KivAction*) {
+        if (showRecycledBin_) showRecycledBin_();
+    };
+    acCloseBins = Action(w, "acCloseBins", QStringLiteral("Close Bins"));
+    acCloseBins->OnExecute = [this](KivAction*) {
+        if (closeColumn_) closeColumn_();
+    };
     acShowClipBin = Action(w, "acShowClipBin", QStringLiteral("Clip Bin"), true);
 
     txtTextBin = Named(new QTextEdit(), "txtTextBin");
@@ -397,8 +404,7 @@ void TBins::lbxClipCardDragDrop(QObject* source) {
 }
 
 void TBins::lbxTemplateDragDrop(QObject* source) {
-    if (qobject_cast<TKivStringGrid*>(source))
-        ctx_.Actions().Get(QStringLiteral("acDoAsTemplate")).Execute();
+    if (qobject_cast<TKivStringGrid*>(source) && makeTemplate_) makeTemplate_();
 }
 
 int TBins::DeleteSelectedLines(QListWidget* list, const std::function<void(int)>& removeEntry) {
@@ -482,6 +488,20 @@ void TBins::WatchTextBinEditor(QObject* filter) {
 KivAction& TBins::ShowRecycledBinCommand() {
     BuildPanes();
     return *acShowRecycledBin;
+}
+
+void TBins::SetShowRecycledBin(std::function<void()> show) { showRecycledBin_ = std::move(show); }
+
+void TBins::SetCloseColumn(std::function<void()> close) { closeColumn_ = std::move(close); }
+
+void TBins::CloseColumn() {
+    BuildPanes();
+    acCloseBins->Execute();
+}
+
+std::vector<QWidget*> TBins::BinControls() {
+    BuildPanes();
+    return {lbxClipCard, lbxTemplate, lbxLaunchBin, txtTextBin};
 }
 
 KivAction& TBins::ShowTextBinCommand() {
@@ -598,6 +618,8 @@ TRecycledRecord TBins::TemplateAt(int line) const { return TemplateBin.GetItem(l
 void TBins::DeselectTemplates() {
     for (int i : SelectedRows(lbxTemplate)) lbxTemplate->item(i)->setSelected(false);
 }
+
+void TBins::SetMakeTemplate(std::function<void()> make) { makeTemplate_ = std::move(make); }
 
 void TBins::SetTemplateOpen(bool isTemplate) {
     BuildPanes();

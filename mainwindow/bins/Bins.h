@@ -91,10 +91,15 @@ public:
     TRecycledRecord TemplateAt(int line) const override;
     void DeselectTemplates() override;
     void SetTemplateOpen(bool isTemplate) override;
+    void SetMakeTemplate(std::function<void()> make) override;
     TBinList BinListOf(const QObject* source) const override;
     void ShowBinsEmpty() override;
     void ShowRecycledBinFull() override;
     KivAction& ShowRecycledBinCommand() override;
+    void SetShowRecycledBin(std::function<void()> show) override;
+    void SetCloseColumn(std::function<void()> close) override;
+    void CloseColumn() override;
+    std::vector<QWidget*> BinControls() override;
     void HideBinPanels() override;
     void SetPasswordLocked(bool locked) override;
 
@@ -113,6 +118,8 @@ public:
     KivAction* acShowTextBin = nullptr;
     KivAction* acShowRecycledBin = nullptr;
     KivAction* acShowClipBin = nullptr;
+    // The other rooms close the column by this command.
+    KivAction* acCloseBins = nullptr;
     // The topics set aside in the Clip Bin and the templates, one entry a line.
     TRecycledBin ClipCardBin;
     TRecycledBin TemplateBin;
@@ -168,6 +175,10 @@ private:
 
     IWindowContext& ctx_;
     TNeed<ILaunchCard> launch_;
+    // What other rooms do for the bins' commands and drops (handed over as they build).
+    std::function<void()> makeTemplate_;
+    std::function<void()> showRecycledBin_;
+    std::function<void()> closeColumn_;
     bool panesBuilt_ = false;
     bool locked_ = false;
     std::vector<QWidget*> panels_;

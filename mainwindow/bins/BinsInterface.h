@@ -5,6 +5,7 @@
 // it fills or reads.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "engine/core/RecycledBin.h"
@@ -69,6 +70,9 @@ public:
     virtual void DeselectTemplates() = 0;
     // The template datastructure itself is open: its own bin is no use.
     virtual void SetTemplateOpen(bool isTemplate) = 0;
+    // A topic dropped onto the bin's list makes a new template: the file commands' part,
+    // handed over as they build.
+    virtual void SetMakeTemplate(std::function<void()> make) = 0;
 };
 
 // The column of bins as a whole, and the Recycled Bin's command.
@@ -81,8 +85,17 @@ public:
     // The pictures of empty bins (Resource, Text, Recycled), as after a close.
     virtual void ShowBinsEmpty() = 0;
     virtual void ShowRecycledBinFull() = 0;
-    // Recycled Bin: the topics run it and show whether it holds anything.
+    // Recycled Bin, whose picture the topics set to show whether it holds anything.
     virtual KivAction& ShowRecycledBinCommand() = 0;
+    // What the command opens (the Recycled Bin's window): the topics' part, handed over as
+    // they build.
+    virtual void SetShowRecycledBin(std::function<void()> show) = 0;
+    // The column closes (the outliner or the browser alone): the window's part, handed over
+    // by the application events as they build; nothing while Busy.
+    virtual void SetCloseColumn(std::function<void()> close) = 0;
+    virtual void CloseColumn() = 0;
+    // The bins' lists and the Text Bin's editor, over which the status hint is cleared.
+    virtual std::vector<QWidget*> BinControls() = 0;
     virtual void HideBinPanels() = 0;
     // A floating panel of another feature joins the bins': its header moves it, its close
     // button hides it and unchecks the command that shows it.

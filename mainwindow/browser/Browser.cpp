@@ -82,6 +82,8 @@ TBrowser::TBrowser(IWindowContext& ctx)
     : QObject(&ctx.Window()),
       ctx_(ctx),
       launch_(ctx.Published()),
+      binsColumn_(ctx.Published()),
+      autoLaunch_(ctx.Published()),
       resourceBin_(ctx.Published()),
       layouts_(ctx.Published()),
       panels_(ctx.Published()) {
@@ -236,6 +238,11 @@ void TBrowser::BuildActions() {
     acAddWebLinkToCurrentTopic->SetEnabled(false);
     acAddWebLinkToCurrentTopic->OnUpdate = [this](KivAction*) { UpdateAddActions(); };
     for (KivAction* a : {acOpenBrowser, acShowTextCard, acAddWebLinkToNewTopic}) w->addAction(a);
+    // A topic without a viewable link takes the browser away, unless the text card shares it.
+    autoLaunch_->SetLeaveBrowser([this] {
+        if (isShown(ctx_.Skeleton().pnlBrowser) && !acShowTextCard->Checked())
+            acOpenBrowser->Execute();
+    });
 
     pmUrlLink = Named(new QMenu(w), "pmUrlLink");
     QAction* toBin = pmUrlLink->addAction(QStringLiteral("Add link to Resource Card"));
@@ -403,7 +410,7 @@ bool TBrowser::OpenLink(const std::string& address, bool makeRoom) {
     if (makeRoom && isShown(ctx_.Skeleton().pnlBrowser)) {
         if (layouts_->OutlinerShown()) layouts_->HideOrShowOutliner();
         if (acShowTextCard->Checked()) acShowTextCardExecute();
-        if (KivAction* bins = ctx_.Actions().Find(QStringLiteral("acCloseBins"))) bins->Execute();
+        binsColumn_->CloseColumn();
     }
     return true;
 }

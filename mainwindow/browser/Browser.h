@@ -13,6 +13,7 @@
 #include <string>
 
 #include "mainwindow/Published.h"
+#include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/bins/BinsInterface.h"
 #include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
@@ -117,6 +118,8 @@ private:
 
     IWindowContext& ctx_;
     TNeed<ILaunchCard> launch_;
+    TNeed<IBinsColumn> binsColumn_;
+    TNeed<IAutoLaunch> autoLaunch_;
     TNeed<IResourceBin> resourceBin_;
     TNeed<ILayouts> layouts_;
     TNeed<IPanels> panels_;

@@ -465,4 +465,10 @@ void TCollector::ConnectSendEmail(QObject* receiver, std::function<void()> handl
         connect(item, &QAction::triggered, receiver, std::move(handler));
 }
 
+void TCollector::ConnectWhatsThis(QObject* receiver, std::function<void(int)> handler) {
+    if (QAction* item = swallow_->WhatsThis1)
+        connect(item, &QAction::triggered, receiver,
+                [item, handler = std::move(handler)] { handler(item->data().toInt()); });
+}
+
 }  // namespace kiv

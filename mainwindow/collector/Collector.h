@@ -141,6 +141,7 @@ public:
     void MoveTo(QPoint at) override;
     QWidget& TopWindow() override { return *swallow_; }
     void ConnectSendEmail(QObject* receiver, std::function<void()> handler) override;
+    void ConnectWhatsThis(QObject* receiver, std::function<void(int helpContext)> handler) override;
 
     // What the main window's show brings back: the text bin goes home from its window, the
     // find dialog and the print window that the collector's hiding closed are opened again.

@@ -439,7 +439,6 @@ uint32_t TDatastructureLife::OpenPair(const std::string& path, bool createWhenMi
 
     const bool isTemplate = IsTemplate(path);
     templateBin_->SetTemplateOpen(isTemplate);
-    ctx_.Actions().Get(QStringLiteral("acDoAsTemplate")).SetEnabled(!isTemplate);
     EnableDatastructureMenus(false);
 
     panels_->SetDatastructureFiles(ctx_.Pair().Outline.get(), ctx_.Pair().Cards.get());

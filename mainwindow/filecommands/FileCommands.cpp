@@ -59,11 +59,6 @@ void CollectMenuActions(QMenu* menu, std::vector<QAction*>& out) {
         if (a->menu()) CollectMenuActions(a->menu(), out);
     }
 }
-// The commands of the topics that UpdateTopicActions asks, by name.
-const char* const kTopicActions[] = {"acDoAsTemplate", "acMarkToClipCard", "acToPin",
-                                     "acToJoin",       "acToClone",        "acInsertBefore",
-                                     "acInsertAfter",  "acToThreads",      "acToMarks",
-                                     "acAddFile",      "acToSplit"};
 
 }  // namespace
 
@@ -100,6 +95,7 @@ void TFileCommands::BuildComponents() {
     acDoAsTemplate->setAutoRepeat(false);  // once per key press
     acDoAsTemplate->OnExecute = [this](KivAction*) { acDoAsTemplateExecute(); };
     w->addAction(acDoAsTemplate);
+    templateBin_->SetMakeTemplate([this] { acDoAsTemplate->Execute(); });
     acLinkToExt = Action(w, "acLinkToExt", QStringLiteral("Link To External Datastructure..."));
     acLinkToExt->OnExecute = [this](KivAction*) { acLinkToExtExecute(); };
     acUnlinkFromExt =
@@ -451,7 +447,16 @@ void TFileCommands::Subscribe(TWindowEvents& events) {
         SetPasswordLock(false);
     });
     // Now and then, a large card file is worth packing.
-    events.DatastructureOpened.Subscribe([this] { WarnLargeDatastructure(); });
+    events.DatastructureOpened.Subscribe([this] {
+        UpdateDoAsTemplate();
+        WarnLargeDatastructure();
+    });
+}
+
+void TFileCommands::UpdateDoAsTemplate() {
+    acDoAsTemplate->SetEnabled(
+        !locked_ &&
+        !(ctx_.Open().BookMark && datastructure_->IsTemplatePath(ctx_.Open().BookMark->Path)));
 }
 
 void TFileCommands::SetPasswordLock(bool locked) {
@@ -493,9 +498,7 @@ void TFileCommands::SetPasswordLock(bool locked) {
           static_cast<QAction*>(&print_->PrintCommand()), static_cast<QAction*>(acCompactDatabase),
           static_cast<QAction*>(acLinkToExt), static_cast<QAction*>(acUnlinkFromExt)})
         a->setEnabled(!locked);
-    acDoAsTemplate->SetEnabled(
-        !locked &&
-        !(ctx_.Open().BookMark && datastructure_->IsTemplatePath(ctx_.Open().BookMark->Path)));
+    UpdateDoAsTemplate();
     // Covered is not enough: what lies under the cover takes no key and no click.
     for (QWidget* p : {k.pnlKiv, k.pnlCards, k.pnlBins, launch_->CardPanel()})
         if (p) p->setEnabled(!locked);
@@ -596,8 +599,8 @@ void TFileCommands::NavigatorNodeAdded(TNavigator* Sender) {
 void TFileCommands::NavigatorNodesDeleted(TNavigator* Sender) { NavigatorNodeAdded(Sender); }
 
 void TFileCommands::UpdateTopicActions() {
-    for (const char* name : kTopicActions)
-        if (auto* a = ctx_.Actions().Find(QString::fromLatin1(name))) a->Update();
+    if (acDoAsTemplate) acDoAsTemplate->Update();
+    topics_->UpdateTopicCommands();
 }
 
 }  // namespace kiv

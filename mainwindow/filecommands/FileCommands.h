@@ -113,6 +113,8 @@ public:
 private:
     // The actions whose state the lock overrides, wrapped so their update handlers keep it.
     void HoldDisabledWhileLocked(KivAction* a);
+    // Make New Template: off while locked, and with the template datastructure itself open.
+    void UpdateDoAsTemplate();
     // The topics the commands copy: the marked ones of the active panel and the current one.
     bool TakeSelectedTopics(TItemArray& items);
     std::function<void()> CopyProgress();

@@ -84,6 +84,7 @@ void TLayouts::BuildLayoutCommands() {
     QMainWindow* w = &ctx_.Window();
     TWindowSkeleton& k = ctx_.Skeleton();
     OutlinerLayout1 = Named(new QMenu(QStringLiteral("Outliner Layout"), w), "OutlinerLayout1");
+    outline_->RepeatInPanelPopup(IOutline::TPopupMenu::OutlinerLayout, OutlinerLayout1);
     for (const TPanelLayout& l : PanelLayouts()) {
         // None is checked at start: restoring the stored layout is then a change, never the
         // checked layout chosen again (which would hide the outliner).
@@ -531,18 +532,12 @@ void TLayouts::btnTextCard2RightClick() {
     CloseBins();
 }
 
-void TLayouts::CloseBins() {
-    if (KivAction* close = ctx_.Actions().Find(QStringLiteral("acCloseBins"))) close->Execute();
-}
+void TLayouts::CloseBins() { binsColumn_->CloseColumn(); }
 
 // ---- hiding and showing the panes ----
 
 void TLayouts::acHideKivPanelExecute() {
     TWindowSkeleton& k = ctx_.Skeleton();
-    auto checked = [this](const char* name) {
-        const KivAction* a = ctx_.Actions().Find(QString::fromLatin1(name));
-        return a && a->Checked();
-    };
     {
         const FlagGuard arranging(arranging_);
         if (OutlinerShown()) {
@@ -550,7 +545,7 @@ void TLayouts::acHideKivPanelExecute() {
             RecordPaneProportions();
             if (k.pnlNavPath->parentWidget() == k.pnlMain) k.pnlNavPath->hide();
             k.pnlKiv->hide();
-            if (!checked("acAlwaysShowBars")) {
+            if (!(alwaysShowBars_ && alwaysShowBars_())) {
                 k.pnlBMs->hide();
                 k.tsInterBase->hide();
                 k.tsOutLine->hide();
@@ -590,8 +585,7 @@ void TLayouts::acHideKivPanelExecute() {
         ReplaceCaptionVerb(acHideKivPanel->text(),
                            shown ? QStringLiteral("Hide") : QStringLiteral("Show")));
     acHideKivPanel->setToolTip(acHideKivPanel->text());
-    for (const char* name : {"acLink", "acTopic", "acHoist1", "acFullNavPath"})
-        if (KivAction* a = ctx_.Actions().Find(QString::fromLatin1(name))) a->SetEnabled(shown);
+    nav_->OutlinerShownChanged(shown);
     btnOutliner->setChecked(shown);
     browser_->OutlinerShownChanged(shown);
     outline_->LayoutChanged(currentLayout_, shown);

@@ -55,6 +55,9 @@ public:
     void ArrangePanels() override;
     void SetStoredLayout(int layout, bool compactSelection) override;
     bool CompactLayoutSelection() const override;
+    void SetAlwaysShowBarsQuery(std::function<bool()> on) override {
+        alwaysShowBars_ = std::move(on);
+    }
 
     // The stored layout applied once the window is built (as from a stacked layout for the
     // cards-beside ones, so that the panes are rebuilt).
@@ -139,6 +142,7 @@ private:
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
     TNeed<IPanels> panels_;
+    std::function<bool()> alwaysShowBars_;
     int currentLayout_ = 0;
     int previousLayout_ = 0;
     TPaneRatios ratios_;

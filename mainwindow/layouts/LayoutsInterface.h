@@ -1,6 +1,8 @@
 #pragma once
 // The panel layouts as other rooms (the keyboard map, the commands that need the
 // outliner) reach them.
+#include <functional>
+
 namespace kiv {
 
 class ILayouts {
@@ -21,6 +23,9 @@ public:
     // The stored layout (applied once the window is built) and compact layout selection.
     virtual void SetStoredLayout(int layout, bool compactSelection) = 0;
     virtual bool CompactLayoutSelection() const = 0;
+    // Whether the strips stay while the outliner is hidden (Always Show Bars): the
+    // settings' part, handed over as they build.
+    virtual void SetAlwaysShowBarsQuery(std::function<bool()> on) = 0;
 
 protected:
     ~ILayouts() = default;

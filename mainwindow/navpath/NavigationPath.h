@@ -81,6 +81,7 @@ public:
     void DatastructureChanged() override;
     void ApplyViewSwitches(const TNavigationViewSwitches& v) override;
     TNavigationViewSwitches ViewSwitches() const override;
+    void OutlinerShownChanged(bool shown) override { acFullNavPath->SetEnabled(shown); }
 
     // ---- strips ----
     void FillInterBaseTabs();

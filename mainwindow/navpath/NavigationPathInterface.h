@@ -61,6 +61,8 @@ public:
     // The view switches checked and their strips shown as saved; read back at shut-down.
     virtual void ApplyViewSwitches(const TNavigationViewSwitches& v) = 0;
     virtual TNavigationViewSwitches ViewSwitches() const = 0;
+    // The outliner was hidden or shown again: the full-path command is on only with it.
+    virtual void OutlinerShownChanged(bool shown) = 0;
 };
 
 }  // namespace kiv

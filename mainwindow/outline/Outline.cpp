@@ -27,7 +27,7 @@
 namespace kiv {
 
 TOutline::TOutline(IWindowContext& ctx)
-    : QObject(&ctx.Window()), ctx_(ctx), panels_(ctx.Published()) {
+    : QObject(&ctx.Window()), ctx_(ctx), panels_(ctx.Published()), textCard_(ctx.Published()) {
     ctx.Published().Publish<IOutline>(*this);
 }
 
@@ -368,11 +368,7 @@ void TOutline::BuildPanelMenus() {
     pmKivPanel = Named(new QMenu(w), "pmKivPanel");
     Undo2 = Named(pmKivPanel->addAction(QStringLiteral("Undo")), "Undo2");
     QAction* afterUndo = pmKivPanel->addSeparator();
-    connect(Undo2, &QAction::triggered, this, [this] {
-        GuardCall([this] {
-            if (KivAction* undo = ctx_.Actions().Find(QStringLiteral("acUndo"))) undo->Execute();
-        });
-    });
+    connect(Undo2, &QAction::triggered, this, [this] { GuardCall([this] { textCard_->Undo(); }); });
     connect(pmKivPanel, &QMenu::aboutToShow, this, [this, afterUndo] {
         TKivStringGrid* g = ctx_.CurrentGrid();
         const bool editing = g && g->CaptionEditor && g->CaptionEditor->hasFocus();
@@ -396,19 +392,21 @@ void TOutline::CopyMenuItems(QMenu* source, QMenu* target, QObject* owner) {
     }
 }
 
+void TOutline::RepeatInPanelPopup(TPopupMenu which, QMenu* menu) {
+    (which == TPopupMenu::Topic ? topicMenu_ : outlinerLayoutMenu_) = menu;
+}
+
 void TOutline::CloneMenus() {
     if (cloned_) return;
     cloned_ = true;
     QMainWindow& w = ctx_.Window();
-    const std::pair<const char*, const char*> copies[] = {{"Topic1", "Topic2"},
-                                                          {"Link1", "Link2"},
-                                                          {"Cards1", "Cards2"},
-                                                          {"MoveTopic1", "MoveTopic2"},
-                                                          {"ShowSubTopics1", "ShowSubtopics2"},
-                                                          {"ShowLevels1", "ShowLevels2"},
-                                                          {"OutlinerLayout1", "OutlinerLayout2"}};
-    for (const auto& [from, to] : copies) {
-        auto* source = w.findChild<QMenu*>(QString::fromLatin1(from));
+    const std::pair<QMenu*, const char*> copies[] = {{topicMenu_, "Topic2"},
+                                                     {ctx_.Skeleton().Cards1, "Cards2"},
+                                                     {MoveTopic1, "MoveTopic2"},
+                                                     {ShowSubTopics1, "ShowSubtopics2"},
+                                                     {ShowLevels1, "ShowLevels2"},
+                                                     {outlinerLayoutMenu_, "OutlinerLayout2"}};
+    for (const auto& [source, to] : copies) {
         if (!source) continue;
         auto* target = Named(new QMenu(source->title(), &w), to);
         CopyMenuItems(source, target, &w);

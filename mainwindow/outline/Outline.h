@@ -17,6 +17,7 @@
 #include "mainwindow/Published.h"
 #include "mainwindow/outline/OutlineInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
+#include "mainwindow/textcard/TextCardInterface.h"
 #include "platform/qt/KivAction.h"
 
 class QAction;
@@ -44,6 +45,7 @@ public:
     void LayoutChanged(int layout, bool outlinerShown) override;
     void ApplyViewSettings(const TOutlineViewSettings& s) override;
     TOutlineViewSettings ViewSettings() const override;
+    void RepeatInPanelPopup(TPopupMenu which, QMenu* menu) override;
 
     void All1Click(QAction* item);
     void acShowSubItemsExecute();
@@ -122,7 +124,11 @@ private:
 
     IWindowContext& ctx_;
     TNeed<IPanels> panels_;
+    TNeed<ITextCard> textCard_;
     bool cloned_ = false;
+    // The other rooms' menus the popup repeats.
+    QMenu* topicMenu_ = nullptr;
+    QMenu* outlinerLayoutMenu_ = nullptr;
 };
 
 }  // namespace kiv

@@ -1,6 +1,8 @@
 #pragma once
 // The outline commands as other rooms (the layouts, the keyboard map, the topic change in
 // tree mode) reach them.
+class QMenu;
+
 namespace kiv {
 
 // The document view of panel 1 and the whitener, as they are stored.
@@ -24,6 +26,9 @@ public:
     // The stored view settings applied (at start) / as the commands have left them.
     virtual void ApplyViewSettings(const TOutlineViewSettings& s) = 0;
     virtual TOutlineViewSettings ViewSettings() const = 0;
+    // A main menu of another room that the panels' popup repeats, handed over as it builds.
+    enum class TPopupMenu { Topic, OutlinerLayout };
+    virtual void RepeatInPanelPopup(TPopupMenu which, QMenu* menu) = 0;
 
 protected:
     ~IOutline() = default;

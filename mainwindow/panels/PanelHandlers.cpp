@@ -48,6 +48,7 @@ void TPanelHandlers::BuildComponents() {
     QMainWindow* w = &ctx_.Window();
     QWidget* row = ctx_.Skeleton().pnlPanels;
     EditMode = Action(w, "EditMode", QStringLiteral("Edit Mode"), true);
+    textCard_->SetEditModeQuery([this] { return EditMode->Checked(); });
     CompactNavigate = Action(w, "CompactNavigate", QStringLiteral("Compact Navigate"), true);
     ExpandedNavigate = Action(w, "ExpandedNavigate", QStringLiteral("Expanded Navigate"), true);
     sgdFirst = Named(new TKivStringGrid(row), "sgdFirst");

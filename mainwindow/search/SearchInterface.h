@@ -11,6 +11,8 @@ public:
 
     // A running search stops at its next step.
     virtual void StopSearch() = 0;
+    // The bins column, which holds the search pane, was closed: the command is unchecked.
+    virtual void BinsColumnClosed() = 0;
     // The main window hides: an open find dialog closes and is marked to come back.
     virtual void PutAwayFindDialog() = 0;
     // The main window shows again: a find dialog put away opens again.

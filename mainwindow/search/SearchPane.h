@@ -82,6 +82,7 @@ public:
 
     // A running walk ends at its next topic.
     void StopSearch() override;
+    void BinsColumnClosed() override { acSearch->SetChecked(false); }
     void PutAwayFindDialog() override;
     void BringBackFindDialog() override;
     bool Searching() const { return searching_; }

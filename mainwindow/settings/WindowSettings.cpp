@@ -72,6 +72,7 @@ void TWindowSettings::BuildComponents() {
     QMainWindow* w = &ctx_.Window();
     acIconTitles = Action(w, "acIconTitles", QStringLiteral("Icon Titles"), true);
     acAlwaysShowBars = Action(w, "acAlwaysShowBars", QStringLiteral("Always Show Bars"), true);
+    layouts_->SetAlwaysShowBarsQuery([this] { return acAlwaysShowBars->Checked(); });
     // The format Insert Time uses is kept here and written at shut-down.
     textCard_->SetDefaultDateTimeStore([this] { return defaultDateTime_; },
                                        [this](int code) { defaultDateTime_ = code; });

@@ -47,6 +47,9 @@ public:
 
     int ColorSchemeIndex() const override { return CurrentSchemeIndex; }
     void SetColorSchemeIndex(int index) override { CurrentSchemeIndex = index; }
+    TViewSwitches ViewSwitches() const override {
+        return {acIconTitles, acAlwaysShowBars, BoxedTopicView1};
+    }
     int DefaultDateTimeCode() const { return defaultDateTime_; }
     void SetDefaultDateTimeCode(int code) { defaultDateTime_ = code; }
 

@@ -154,6 +154,13 @@ public:
     void SetTopicEditCommand(std::function<void(KivAction* command)> command) override {
         TopicEditCommand = std::move(command);
     }
+    std::vector<KivAction*> TopicEditCommands() const override {
+        return {acCopy, acCut, acPaste, acDelete, acSelectAll};
+    }
+    void SetEditModeQuery(std::function<bool()> editMode) override {
+        editMode_ = std::move(editMode);
+    }
+    void Undo() override { acUndo->Execute(); }
     // Whether the topic shown in the pin card is locked (set by whoever pins a topic).
     bool PinnedTopicLocked = false;
     // The pin card is read-only for another reason (its topic is the current one).
@@ -241,6 +248,7 @@ private:
     IWindowContext& ctx_;
     std::function<int()> currentDateTime_;
     std::function<void(int code)> chooseDateTime_;
+    std::function<bool()> editMode_;
     TNeed<IPrint> print_;
     TNeed<ITextBin> textBin_;
     bool storeFailureShown_ = false;

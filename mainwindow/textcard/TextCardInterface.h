@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QTextEdit;
 class QWidget;
@@ -42,6 +43,13 @@ public:
     // The topic branch of Copy, Cut, Paste, Delete and Select All (focus in an outline panel,
     // or Delete in an empty caption editor).
     virtual void SetTopicEditCommand(std::function<void(KivAction* command)> command) = 0;
+    // Those commands, for the topic commands that follow the focus with them.
+    virtual std::vector<KivAction*> TopicEditCommands() const = 0;
+    // Whether the panels are in edit mode, where the topic branch is off: the panels' part,
+    // handed over as they build.
+    virtual void SetEditModeQuery(std::function<bool()> editMode) = 0;
+    // Undo, as its command runs it.
+    virtual void Undo() = 0;
     // Where the format Insert Time uses (the Set Default... choice) is kept; handed over by
     // the settings as they build.
     virtual void SetDefaultDateTimeStore(std::function<int()> current,

@@ -291,8 +291,7 @@ void TTextCard::UpdateEditCommand(KivAction* a) {
         else if (a == acUndo) on = writable && c.CanUndo();
         else if (a == acSelectAll) on = true;
     } else if (kind == TFocusKind::Panel) {
-        on = (clipboard || a == acSelectAll) && TopicEditCommand &&
-             !ctx_.Actions().Get(QStringLiteral("EditMode")).Checked();
+        on = (clipboard || a == acSelectAll) && TopicEditCommand && !(editMode_ && editMode_());
     } else if (kind == TFocusKind::Combo) {
         on = a != acUndo && static_cast<QComboBox*>(w)->isEditable();
     }

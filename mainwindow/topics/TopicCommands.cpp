@@ -16,22 +16,12 @@
 #include "mainwindow/graphiccard/GraphicCardInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/print/PrintInterface.h"
+#include "mainwindow/outline/OutlineInterface.h"
 #include "mainwindow/textcard/TextCardInterface.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/ExceptionGuard.h"
 
 namespace kiv {
-
-namespace {
-
-// The commands whose state and shortcut depend on which control has the focus.
-const char* const kFocusCommands[] = {"acInsertBefore", "acInsertAfter", "acAddTopic",
-                                      "acInsertChild",  "acInsertLeft",  "acToClone",
-                                      "acToJoin",       "acToSplit",     "acMarkToClipCard",
-                                      "acCopy",         "acCut",         "acPaste",
-                                      "acDelete",       "acSelectAll"};
-
-}  // namespace
 
 TTopicCommands::TTopicCommands(IWindowContext& ctx)
     : QObject(&ctx.Window()),
@@ -43,7 +33,8 @@ TTopicCommands::TTopicCommands(IWindowContext& ctx)
       binsColumn_(ctx.Published()),
       graphicCard_(ctx.Published()),
       autoLaunch_(ctx.Published()),
-      panels_(ctx.Published()) {
+      panels_(ctx.Published()),
+      outline_(ctx.Published()) {
     setObjectName(QStringLiteral("TopicCommands"));
     ctx.Published().Publish<ITopicCommands>(*this);
 }
@@ -57,8 +48,8 @@ void TTopicCommands::BuildComponents() {
     BuildMetaCard();
     BuildPinCard();
     textCard_->SetTopicEditCommand([this](KivAction* a) { TopicEditCommand(a); });
+    binsColumn_->SetShowRecycledBin([this] { acShowRecycledBinExecute(); });
     KivAction& bin = binsColumn_->ShowRecycledBinCommand();
-    bin.OnExecute = [this](KivAction*) { acShowRecycledBinExecute(); };
     ctx_.Window().addAction(&bin);
     ctx_.Skeleton().View1->addAction(&bin);
     // The key guard sees every key of the program first.
@@ -70,6 +61,7 @@ void TTopicCommands::BuildInsertCommands() {
     TWindowSkeleton& k = ctx_.Skeleton();
     QMenu* topic = Named(new QMenu(QStringLiteral("&Topic"), w), "Topic1");
     k.MainMenu1->insertMenu(k.Settings1->menuAction(), topic);
+    outline_->RepeatInPanelPopup(IOutline::TPopupMenu::Topic, topic);
 
     struct TInsertCommand {
         KivAction** action;
@@ -183,6 +175,12 @@ void TTopicCommands::DescriptorUpdate(KivAction* a, const QKeySequence& key, boo
     a->setShortcut(on ? key : QKeySequence());
 }
 
+void TTopicCommands::UpdateTopicCommands() {
+    for (KivAction* a :
+         {acMarkToClipCard, acToPin, acToJoin, acToClone, acInsertBefore, acInsertAfter, acToSplit})
+        if (a) a->Update();
+}
+
 bool TTopicCommands::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::ShortcutOverride) return false;
     // The shortcuts follow the focus before the key is matched against them: Del, Ins
@@ -196,8 +194,12 @@ bool TTopicCommands::eventFilter(QObject* watched, QEvent* e) {
     const bool atPanel = qobject_cast<TKivStringGrid*>(watched) || qobject_cast<TKivMemo*>(watched);
     GuardCall([&] {
         const bool elsewhere = !atPanel && (PanelFocused() || CaptionEditorFocused());
-        for (const char* name : kFocusCommands) {
-            KivAction* a = ctx_.Actions().Find(QString::fromLatin1(name));
+        // The commands whose state and shortcut depend on which control has the focus.
+        std::vector<KivAction*> commands{acInsertBefore, acInsertAfter, acAddTopic,
+                                         acInsertChild,  acInsertLeft,  acToClone,
+                                         acToJoin,       acToSplit,     acMarkToClipCard};
+        for (KivAction* a : textCard_->TopicEditCommands()) commands.push_back(a);
+        for (KivAction* a : commands) {
             if (!a) continue;
             a->Update();
             if (elsewhere) a->SetEnabled(false);

@@ -9,7 +9,7 @@
 // Commands: acInsertBefore, acInsertAfter, acAddTopic, acInsertChild, acInsertLeft,
 // acToClone, acToJoin, acToSplit, acMarkToClipCard, acSetReadOnly, acSetReadOnlyBranch,
 // acToPin, acShowPin, acShowMetaCard; the topic branch of acCopy, acCut, acPaste, acDelete, acSelectAll (the
-// text card's commands); acShowRecycledBin.
+// text card's commands); what the bins' acShowRecycledBin opens.
 //
 // TopicCommands.cpp: the commands and their updates. TopicClipboard.cpp: copy, cut, paste,
 // delete. RecycledTopics.cpp: the Recycled Bin's window and what its restores do to the
@@ -39,6 +39,7 @@ class TSortGrid;
 class IClipBin;
 class IBinsColumn;
 class IGraphicCard;
+class IOutline;
 class IWaitPanel;
 class ITextCard;
 class INavigationPath;
@@ -58,6 +59,7 @@ public:
     // child of row position - 1), optionally ready for typing its caption.
     void InsertTopic(int position, bool asSibling, bool editMode, int offset) override;
     void RunInsertAfter() override { acInsertAfter->Execute(); }
+    void UpdateTopicCommands() override;
     void acInsertBeforeExecute();
     void acInsertAfterExecute();
     void acInsertChildExecute();
@@ -154,6 +156,7 @@ private:
     TBranchCopy branchCopy_;
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<IPanels> panels_;
+    TNeed<IOutline> outline_;
     TNode pinned_;  // card directory and child nest set
     bool pinnedLocked_ = false;
     bool pinShown_ = false;

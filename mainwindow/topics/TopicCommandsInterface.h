@@ -19,6 +19,8 @@ public:
     virtual void InsertTopic(int position, bool asSibling, bool editMode, int offset) = 0;
     // The command Insert After, run as its key would (Down on the last row).
     virtual void RunInsertAfter() = 0;
+    // The commands on the current topic look again (the active panel or edit mode changed).
+    virtual void UpdateTopicCommands() = 0;
     // The meta-data card takes keys and clicks (not while the password lock covers it).
     virtual void SetMetaCardEnabled(bool on) = 0;
     // The key map's part: whether a command started by a key may run (once per key press;

@@ -674,6 +674,16 @@ TEST_F(Layouts, ThePanelsPopupRepeatsTheMenusWithSharedChecks) {
     EXPECT_EQ(levels->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     EXPECT_TRUE(f->findChild<QMenu*>(QStringLiteral("MoveTopic2")));
     EXPECT_TRUE(f->findChild<QMenu*>(QStringLiteral("ShowSubtopics2")));
+    // The other rooms' menus too, each once, in the main menus' order.
+    QStringList menus;
+    for (QAction* a : O->pmKivPanel->actions())
+        if (a->menu()) menus << a->menu()->objectName();
+    EXPECT_EQ(menus, QStringList({"Topic2", "Cards2", "MoveTopic2", "ShowSubtopics2", "ShowLevels2",
+                                  "OutlinerLayout2"}));
+    auto* topic = f->findChild<QMenu*>(QStringLiteral("Topic2"));
+    ASSERT_TRUE(topic);
+    EXPECT_EQ(topic->actions().size(),
+              f->findChild<QMenu*>(QStringLiteral("Topic1"))->actions().size());
 }
 
 // The popup over the caption editor being typed in: its undo item shows and takes the
