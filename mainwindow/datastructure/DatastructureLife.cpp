@@ -126,6 +126,10 @@ TDatastructureLife::TDatastructureLife(IWindowContext& ctx)
 }
 
 void TDatastructureLife::Subscribe(TWindowEvents& events) {
+    // A panel's or the path's link to an external datastructure opens it here.
+    const auto openLinked = [this](const std::string& path) { OpenDatastructureFile(path); };
+    panels_->SetOpenLinked(openLinked);
+    nav_->SetDatastructureHooks(openLinked, [this] { AddCurrentTopicToMarks(); });
     // The open datastructure's first topic goes into the panes.
     events.DatastructureOpened.Subscribe(
         [this] { GuardCall([this] { ctx_.ReloadCurrentRow(); }); });
