@@ -85,7 +85,6 @@ TBrowser::TBrowser(IWindowContext& ctx)
       binsColumn_(ctx.Published()),
       autoLaunch_(ctx.Published()),
       resourceBin_(ctx.Published()),
-      layouts_(ctx.Published()),
       panels_(ctx.Published()) {
     ctx.Published().Publish<IBrowser>(*this);
 }
@@ -330,7 +329,7 @@ void TBrowser::acOpenBrowserExecute() {
         return;
     }
     TWindowSkeleton& k = ctx_.Skeleton();
-    if (k.pnlCards->isHidden()) layouts_->HideOrShowCardPane();
+    if (k.pnlCards->isHidden()) HideOrShowCardPane();
     QString verb;
     if (isShown(k.pnlBrowser)) {
         if (pane_->Busy()) pane_->Stop();
@@ -339,7 +338,7 @@ void TBrowser::acOpenBrowserExecute() {
         SetFlexibleHeight(k.pnlSimpleText);
         k.pnlSimpleText->show();
         if (isShown(k.pnlCards)) acShowTextCard->SetChecked(true);
-        if (!layouts_->OutlinerShown()) layouts_->HideOrShowOutliner();
+        if (!OutlinerShown()) HideOrShowOutliner();
         ctx_.Window().setWindowTitle(FileCaption());
         ctx_.ShowStatusHint(QString());
         verb = QStringLiteral("Show");
@@ -362,7 +361,7 @@ void TBrowser::acShowTextCardExecute() {
         // The text card alone fills the pane: the pane's own command shows or hides it, and
         // the check mark stays with what is shown.
         acShowTextCard->SetChecked(!acShowTextCard->Checked());
-        layouts_->HideOrShowCardPane();
+        HideOrShowCardPane();
         return;
     }
     acShowTextCard->SetChecked(!acShowTextCard->Checked());
@@ -408,7 +407,7 @@ bool TBrowser::OpenLink(const std::string& address, bool makeRoom) {
         // A navigation that cannot start leaves the pane as it was.
     }
     if (makeRoom && isShown(ctx_.Skeleton().pnlBrowser)) {
-        if (layouts_->OutlinerShown()) layouts_->HideOrShowOutliner();
+        if (OutlinerShown()) HideOrShowOutliner();
         if (acShowTextCard->Checked()) acShowTextCardExecute();
         binsColumn_->CloseColumn();
     }
@@ -432,7 +431,7 @@ bool TBrowser::IsShowing(const std::string& link) const {
 }
 
 void TBrowser::btnMaximizeBrowserClick() {
-    layouts_->HideOrShowOutliner();
+    HideOrShowOutliner();
     if (BrowserShown() && TextCardShown()) acShowTextCardExecute();
 }
 

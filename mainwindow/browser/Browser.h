@@ -17,7 +17,6 @@
 #include "mainwindow/bins/BinsInterface.h"
 #include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
-#include "mainwindow/layouts/LayoutsInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "platform/qt/KivAction.h"
 
@@ -54,6 +53,7 @@ public:
     bool IsShowing(const std::string& link) const override;
     void OutlinerShownChanged(bool shown) override;
     void SetTextCardHeight(int height) override;
+    void SetPaneHooks(TPaneHooks hooks) override { panes_ = std::move(hooks); }
 
     // Shows or hides the browser pane; the first show makes the browser.
     void acOpenBrowserExecute();
@@ -115,14 +115,21 @@ private:
     QString FileCaption() const;
     void UpdateAddActions();
     void DragLink();
+    bool OutlinerShown() const { return panes_.OutlinerShown && panes_.OutlinerShown(); }
+    void HideOrShowOutliner() {
+        if (panes_.HideOrShowOutliner) panes_.HideOrShowOutliner();
+    }
+    void HideOrShowCardPane() {
+        if (panes_.HideOrShowCardPane) panes_.HideOrShowCardPane();
+    }
 
     IWindowContext& ctx_;
     TNeed<ILaunchCard> launch_;
     TNeed<IBinsColumn> binsColumn_;
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<IResourceBin> resourceBin_;
-    TNeed<ILayouts> layouts_;
     TNeed<IPanels> panels_;
+    TPaneHooks panes_;
     std::unique_ptr<TBrowserPane> pane_;
     QString whyNot_;
     // The splitter over the text card's pane, and a drag of it: where it started and the

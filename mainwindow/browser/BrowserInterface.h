@@ -2,7 +2,8 @@
 // What the other rooms of the main window ask of the embedded browser: its list of visited
 // addresses, kept in "kiv.ini" section "VisitedLinks"; whether it or the text card under it
 // is shown in the card pane, and the switches between them; the page it shows; and what the
-// layouts tell it of the panes.
+// layouts tell it of the panes and hand it to move them.
+#include <functional>
 #include <string>
 
 namespace kiv {
@@ -36,6 +37,14 @@ public:
     // The text card's height under the browser (kept within the pane); nothing while the
     // text card is not beside a shown browser.
     virtual void SetTextCardHeight(int height) = 0;
+    // The layouts' part, handed over as they subscribe: whether the outliner is shown, and
+    // the outliner pane and the card pane hidden or shown as their commands do.
+    struct TPaneHooks {
+        std::function<bool()> OutlinerShown;
+        std::function<void()> HideOrShowOutliner;
+        std::function<void()> HideOrShowCardPane;
+    };
+    virtual void SetPaneHooks(TPaneHooks hooks) = 0;
 };
 
 }  // namespace kiv

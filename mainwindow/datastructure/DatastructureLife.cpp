@@ -116,7 +116,6 @@ TDatastructureLife::TDatastructureLife(IWindowContext& ctx)
       textCard_(ctx.Published()),
       graphicCard_(ctx.Published()),
       launch_(ctx.Published()),
-      fileCommands_(ctx.Published()),
       nav_(ctx.Published()),
       textBin_(ctx.Published()),
       resourceBin_(ctx.Published()),
@@ -127,6 +126,10 @@ TDatastructureLife::TDatastructureLife(IWindowContext& ctx)
 }
 
 void TDatastructureLife::Subscribe(TWindowEvents& events) {
+    // A panel's or the path's link to an external datastructure opens it here.
+    const auto openLinked = [this](const std::string& path) { OpenDatastructureFile(path); };
+    panels_->SetOpenLinked(openLinked);
+    nav_->SetDatastructureHooks(openLinked, [this] { AddCurrentTopicToMarks(); });
     // The open datastructure's first topic goes into the panes.
     events.DatastructureOpened.Subscribe(
         [this] { GuardCall([this] { ctx_.ReloadCurrentRow(); }); });
@@ -369,7 +372,7 @@ bool TDatastructureLife::SwitchTo(const std::string& path, bool createWhenMissin
 
 bool TDatastructureLife::AcceptBeforeClose(const std::string& path, bool createWhenMissing) {
     if (UpperCase(ExtensionOf(path)) != ".KIV") return false;
-    if (fileCommands_->Copying()) {
+    if (fileCommands_.Copying && fileCommands_.Copying()) {
         // Only a road that does not wait gets here; the pair stays with the command.
         KeepOpenOneCurrent();
         MessageDlg(
@@ -456,7 +459,8 @@ void TDatastructureLife::LoadBookMarkState(const std::string& path) {
     mark.Path = path;
     CurrentPanel = 1;
     panels_->Panel(1)->Nester->Clear();
-    fileCommands_->SetPasswordLock(!mark.PasswordAccepted && !mark.Password.empty());
+    if (fileCommands_.SetPasswordLock)
+        fileCommands_.SetPasswordLock(!mark.PasswordAccepted && !mark.Password.empty());
 }
 
 void TDatastructureLife::LoadPanelOne(uint32_t rootNest) {

@@ -15,7 +15,6 @@
 #include "engine/core/Navigation.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/datastructure/DatastructureInterface.h"
-#include "mainwindow/filecommands/FileCommandsInterface.h"
 #include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/KivAction.h"
@@ -108,6 +107,7 @@ public:
     void SetTopicToMarks(std::function<void(TNavigator& trail)> add) override {
         topicToMarks_ = std::move(add);
     }
+    void SetFileCommandHooks(TFileCommandHooks hooks) override { fileCommands_ = std::move(hooks); }
     // The handles of the open pair leave the panels and the bookmark, then close.
     void ReleaseOpenPair();
     // The datastructure-level cards from the bins, the text bin and the marks, as closing writes them.
@@ -183,7 +183,6 @@ private:
     TNeed<ITextCard> textCard_;
     TNeed<IGraphicCard> graphicCard_;
     TNeed<ILaunchCard> launch_;
-    TNeed<IFileCommands> fileCommands_;
     TNeed<INavigationPath> nav_;
     TNeed<ITextBin> textBin_;
     TNeed<IResourceBin> resourceBin_;
@@ -191,6 +190,7 @@ private:
     TNeed<IBinsColumn> binsColumn_;
     TNeed<ITopicCommands> topics_;
     std::function<void(TNavigator& trail)> topicToMarks_;
+    TFileCommandHooks fileCommands_;
     bool creating_ = false;
     bool switching_ = false;
     bool settingsReported_ = false;

@@ -437,6 +437,8 @@ void TFileCommands::Subscribe(TWindowEvents& events) {
     };
     topics_->SetBranchCopy(copy);
     panels_->SetBranchCopy(copy);
+    datastructure_->SetFileCommandHooks(
+        {[this] { return Copying(); }, [this](bool locked) { SetPasswordLock(locked); }});
     events.DatastructureClosing.Subscribe(
         [this] { closingPath_ = datastructure_->DatastructurePath(); });
     events.DatastructureClosed.Subscribe([this] {

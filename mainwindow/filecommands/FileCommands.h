@@ -68,7 +68,7 @@ public:
     // The template bin's list from "template.kiv", read in place; nothing when it cannot be read.
     void LoadTemplateBin();
     // The cover, the menus and the panes follow the lock.
-    void SetPasswordLock(bool locked) override;
+    void SetPasswordLock(bool locked);
     // Hands the window's events this feature handles to them.
     void Subscribe(TWindowEvents& events);
     bool PasswordLocked() const override { return locked_; }
@@ -93,7 +93,7 @@ public:
     int ProgressEveryMs = 50;
     // While a pack, a template, a save of branches or a paste copies from the open pair: the pair
     // must not close under it.
-    bool Copying() const override { return copying_ > 0; }
+    bool Copying() const { return copying_ > 0; }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -212,6 +212,9 @@ void TLayouts::BuildPaneCommands() {
 }
 
 void TLayouts::Subscribe(TWindowEvents& events) {
+    // The browser's commands move the outliner and the card pane through the layouts.
+    browser_->SetPaneHooks({[this] { return OutlinerShown(); }, [this] { HideOrShowOutliner(); },
+                            [this] { HideOrShowCardPane(); }});
     // The stored layout once the window is on the screen, where the panes have their sizes
     // (a datastructure opened into a shown window that has not restored it yet, too).
     events.DatastructureOpened.Subscribe([this] {

@@ -13,7 +13,6 @@
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/navpath/NavigationPath.h"
-#include "mainwindow/datastructure/DatastructureInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/WidgetState.h"
@@ -140,7 +139,8 @@ void TNavigationPath::ShiftPanelsRight() {
     }
     if (!m.ValidRow(row)) return;
     if (m.ChildNest(row) == -1) {
-        if (!g->ExternalPath.empty()) datastructure_->OpenDatastructureFile(g->ExternalPath);
+        if (!g->ExternalPath.empty() && datastructureHooks_.OpenLinked)
+            datastructureHooks_.OpenLinked(g->ExternalPath);
         return;
     }
     if (g->IsSinglePanelRootRow(row)) {
@@ -152,7 +152,7 @@ void TNavigationPath::ShiftPanelsRight() {
         }
         return;
     }
-    datastructure_->AddCurrentTopicToMarks();
+    if (datastructureHooks_.TopicToMarks) datastructureHooks_.TopicToMarks();
     {
         const FlagGuard navigating = panels_->HoldReloads();
         if (PanelCount >= 2) {

@@ -72,10 +72,7 @@ QStringList NavigatorPopupTexts(const TNavigator& trail, bool hoisted) {
 }
 
 TNavigationPath::TNavigationPath(IWindowContext& ctx)
-    : ctx_(ctx),
-      panels_(ctx.Published()),
-      datastructure_(ctx.Published()),
-      outline_(ctx.Published()) {
+    : ctx_(ctx), panels_(ctx.Published()), outline_(ctx.Published()) {
     ctx.Published().Publish<INavigationPath>(*this);
 }
 
@@ -268,6 +265,12 @@ void TNavigationPath::SetHoistHooks(std::function<void()> leaveHoist,
                                     std::function<void()> activePanelMoved) {
     hoistHooks_.LeaveHoist = std::move(leaveHoist);
     hoistHooks_.ActivePanelMoved = std::move(activePanelMoved);
+}
+
+void TNavigationPath::SetDatastructureHooks(std::function<void(const std::string& path)> openLinked,
+                                            std::function<void()> topicToMarks) {
+    datastructureHooks_.OpenLinked = std::move(openLinked);
+    datastructureHooks_.TopicToMarks = std::move(topicToMarks);
 }
 
 void TNavigationPath::Subscribe(TWindowEvents& events) {

@@ -23,7 +23,6 @@
 #include "platform/qt/KivAction.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/panels/PanelsInterface.h"
-#include "mainwindow/datastructure/DatastructureInterface.h"
 #include "mainwindow/outline/OutlineInterface.h"
 
 class QLabel;
@@ -99,6 +98,8 @@ public:
     void SetHoistHooks(std::function<void()> leaveHoist,
                        std::function<void()> activePanelMoved) override;
     void SetArrowPress(std::function<void(int key)> press) override;
+    void SetDatastructureHooks(std::function<void(const std::string& path)> openLinked,
+                               std::function<void()> topicToMarks) override;
 
     // ---- handlers ----
     void tsNavigatorChange(int NewTab, bool& AllowChange);
@@ -177,7 +178,6 @@ private:
 
     IWindowContext& ctx_;
     TNeed<IPanels> panels_;
-    TNeed<IDatastructure> datastructure_;
     TNeed<IOutline> outline_;
     // The key map's arrow keys, handed over as it builds.
     std::function<void(int key)> pressArrow_;
@@ -185,6 +185,10 @@ private:
         std::function<void()> LeaveHoist;
         std::function<void()> ActivePanelMoved;
     } hoistHooks_;
+    struct {
+        std::function<void(const std::string& path)> OpenLinked;
+        std::function<void()> TopicToMarks;
+    } datastructureHooks_;
     bool interBaseGuard_ = false;
     bool outlineGuard_ = false;
     // The top level the open datastructure's outline list was last made from, so a change

@@ -1,9 +1,10 @@
 #pragma once
 // What the navigation path does for the other rooms: the path shown again, a level of the
 // trail gone to, the outline and open-datastructure tabs chosen, the path's colours, and
-// the hooks hoisting and the key map hand it.
+// the hooks hoisting, the key map and the datastructure room hand it.
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "platform/qt/Colors.h"
 
@@ -54,6 +55,11 @@ public:
     // The key map's part: the path's arrow buttons press the arrow key (Qt::Key_Up ...)
     // through it, as on the active panel; handed over by the key map as it builds.
     virtual void SetArrowPress(std::function<void(int key)> press) = 0;
+    // The datastructure room's part, handed over as it subscribes: openLinked opens the
+    // external datastructure a panel links to; topicToMarks appends the active panel's
+    // current topic to the current trail.
+    virtual void SetDatastructureHooks(std::function<void(const std::string& path)> openLinked,
+                                       std::function<void()> topicToMarks) = 0;
     // A datastructure was opened, or an open failed and none is: the tabs, the outlines
     // and the path show what is open now.
     virtual void DatastructureChanged() = 0;

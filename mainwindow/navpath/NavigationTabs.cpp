@@ -16,7 +16,6 @@
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/navpath/NavigationPath.h"
 #include "mainwindow/panels/PanelsInterface.h"
-#include "mainwindow/datastructure/DatastructureInterface.h"
 #include "mainwindow/PanelRows.h"
 #include "platform/core/KivStrings.h"
 #include "platform/qt/ExceptionGuard.h"
@@ -337,7 +336,7 @@ void TNavigationPath::tsOutLineChange(int NewTab, bool& AllowChange) {
     // Where the user stood in the outline being left is where it opens next time.
     const int leaving = outlines.CurrentIndex();
     if (leaving >= 0 && leaving < outlines.Count()) {
-        datastructure_->AddCurrentTopicToMarks();
+        if (datastructureHooks_.TopicToMarks) datastructureHooks_.TopicToMarks();
         outlines.Navigator(leaving)->Assign(*ctx_.Open().Navigator);
     }
     outlines.SetCurrentIndex(NewTab);

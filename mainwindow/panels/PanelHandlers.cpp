@@ -36,7 +36,6 @@ TPanelHandlers::TPanelHandlers(IWindowContext& ctx)
     : ctx_(ctx),
       textCard_(ctx.Published()),
       launch_(ctx.Published()),
-      datastructure_(ctx.Published()),
       resourceBin_(ctx.Published()),
       clipBin_(ctx.Published()),
       templateBin_(ctx.Published()),
@@ -299,8 +298,7 @@ void TPanelHandlers::sgdSecondKeyUp(TKivStringGrid* Sender, Word& Key, TShiftSta
     case VK_RIGHT:
         if (!Sender->TreeMode && Sender->Nester->RowCount() == 0) {
             if (Sender->Nester->RootNest == kExternalNest) {
-                if (!Sender->ExternalPath.empty())
-                    datastructure_->OpenDatastructureFile(Sender->ExternalPath);
+                if (!Sender->ExternalPath.empty()) OpenLinked(Sender->ExternalPath);
             } else {
                 Sender->InsertTopics(TItemArray{TNestItem{}}, 0, true, true, 0);
             }
@@ -319,8 +317,7 @@ void TPanelHandlers::sgdSecondMouseDown(TKivStringGrid* Sender, int Button, TShi
         launch_->PopupRowLinks(Sender, row, Sender->viewport()->mapToGlobal(QPoint(X, Y)));
     if (Button != TCustomGrid::mbLeft) return;
     if (row == 0 && !Sender->TreeMode && m.RowCount() == 0 && m.RootNest == kExternalNest) {
-        if (!Sender->ExternalPath.empty())
-            datastructure_->OpenDatastructureFile(Sender->ExternalPath);
+        if (!Sender->ExternalPath.empty()) OpenLinked(Sender->ExternalPath);
         return;
     }
     if (!Sender->IsRowValid(row)) return;

@@ -14,7 +14,6 @@
 #include "platform/qt/KivAction.h"
 #include "platform/qt/WinKeys.h"
 #include "mainwindow/Published.h"
-#include "mainwindow/datastructure/DatastructureInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/bins/BinsInterface.h"
 
@@ -42,6 +41,9 @@ public:
         showDropMarker_ = std::move(show);
     }
     void SetBranchCopy(TBranchCopy copy) override { branchCopy_ = std::move(copy); }
+    void SetOpenLinked(std::function<void(const std::string& path)> open) override {
+        openLinked_ = std::move(open);
+    }
 
     void sgdSecondSelRowChanged(TKivStringGrid* Sender, int OldRow, int NewRow);
     void sgdSecondEnter(TKivStringGrid* Sender);
@@ -115,11 +117,13 @@ private:
     void ShowDropMarker(TKivStringGrid* grid, int row) {
         if (showDropMarker_) showDropMarker_(grid, row);
     }
+    void OpenLinked(const std::string& path) {
+        if (openLinked_) openLinked_(path);
+    }
 
     IWindowContext& ctx_;
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
-    TNeed<IDatastructure> datastructure_;
     TNeed<IResourceBin> resourceBin_;
     TNeed<IClipBin> clipBin_;
     TNeed<ITemplateBin> templateBin_;
@@ -128,6 +132,8 @@ private:
     std::function<void(TKivStringGrid* grid, int row)> showDropMarker_;
     TBranchCopy branchCopy_;
     TPathHooks pathHooks_;
+    // The datastructure room's open, handed over as it subscribes.
+    std::function<void(const std::string& path)> openLinked_;
 };
 
 }  // namespace kiv

@@ -77,6 +77,9 @@ public:
     using TBranchCopy = std::function<int(TKivStringGrid* grid, int pos,
                                           const std::string& sourcePath, const TItemArray& items)>;
     virtual void SetBranchCopy(TBranchCopy copy) = 0;
+    // The datastructure room's part: the external datastructure a panel links to, opened as
+    // the link is followed; handed over by the datastructure room as it subscribes.
+    virtual void SetOpenLinked(std::function<void(const std::string& path)> open) = 0;
 };
 
 }  // namespace kiv

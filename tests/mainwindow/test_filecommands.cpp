@@ -10,14 +10,17 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 #include "platform/core/AppPaths.h"
 #include "engine/core/BranchCopy.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/filecommands/FileCommands.h"
+#include "mainwindow/navpath/NavigationPath.h"
 #include "mainwindow/print/PrintCommands.h"
 #include "mainwindow/print/WaitPanel.h"
 #include "platform/core/SamePath.h"
+#include "platform/qt/WinKeys.h"
 #include "tests/mainwindow/WindowFixture.h"
 
 namespace kiv::wintest {
@@ -267,6 +270,60 @@ TEST_F(FileCommands, LinkAndUnlinkAnExternalDatastructure) {
     const std::string bytes = f->Pair().Outline->ReadAll();
     f->FileCommands().acUnlinkFromExt->Execute();
     EXPECT_EQ(f->Pair().Outline->ReadAll(), bytes);
+}
+
+TEST_F(FileCommands, AFollowedLinkOpensTheExternalDatastructure) {
+    TForm1* f = Open("a(b(c e)) leaf");
+    const std::string other = Home() + "other.kiv";
+    MakeJoined(other, "x");
+    TKivStringGrid* second = f->Panels().sgdSecond;
+    TKivStringGrid* third = f->Panels().sgdThird;
+    // "leaf" in the first panel and "e" in the last one stand for the other datastructure.
+    const auto link = [&] {
+        Dialogs().AnswerOpen({QString::fromStdString(other)});
+        f->FileCommands().acLinkToExt->Execute();
+    };
+    ClickRow(First(), 1);
+    link();
+    ClickRow(First(), 0);
+    ClickRow(third, 1);
+    link();
+    ASSERT_EQ(third->Nester->ChildNest(1), kExternalNest);
+
+    const auto showLeaf = [&] {
+        ClickRow(First(), 1);
+        EXPECT_EQ(second->Nester->RootNest, kExternalNest);
+    };
+    const auto showE = [&] {
+        ClickRow(First(), 0);
+        ClickRow(third, 1);
+        EXPECT_FALSE(third->ExternalPath.empty());
+    };
+    struct TRoad {
+        const char* name;
+        std::function<void()> show, follow;
+    };
+    const TRoad roads[] = {
+        {"a click on the empty panel beside the link", showLeaf, [&] { ClickRow(second, 0); }},
+        {"Right on it", showLeaf,
+         [&] {
+             Word key = VK_RIGHT;
+             f->Panels().sgdSecondKeyUp(second, key, {});
+         }},
+        {"Shift Panels Right from the link in the last panel", showE,
+         [&] { f->NavPath().ShiftPanelsRight(); }},
+    };
+    for (const TRoad& road : roads) {
+        SCOPED_TRACE(road.name);
+        f->Datastructure().OpenDatastructureFile(path);
+        ASSERT_TRUE(SamePath(f->Open().BookMark->Path, path));
+        // The trail comes back where it was left: the top level into the first panel.
+        f->NavPath().NavigateToLevel(0, false);
+        ASSERT_EQ(First()->Nester->Caption(0), "a");
+        road.show();
+        road.follow();
+        EXPECT_TRUE(SamePath(f->Open().BookMark->Path, other));
+    }
 }
 
 TEST_F(FileCommands, ReturnToBackupPutsTheBackupInPlace) {
