@@ -20,6 +20,7 @@
 #include "mainwindow/navpath/NavigationPath.h"
 #include "mainwindow/search/FindDialog.h"
 #include "mainwindow/search/SearchPane.h"
+#include "mainwindow/textcard/TextCard.h"
 #include "tests/mainwindow/WindowFixture.h"
 
 namespace kiv::wintest {
