@@ -52,10 +52,11 @@ TEmailWindows& TEmailCommands::Windows() {
 void TEmailCommands::acSendEmailExecute() {
     TfrmSendEmail& send = *Windows().frmSendEmail;
     // The editor is asked before the send window takes the focus.
-    QTextEdit* editor = textCard_->ActiveTextEditor();
+    const TRichEditor editor = textCard_->FocusedEditor();
     send.btnNewClick();
     send.reMessage->setFont(FontFromStored(QStringLiteral("Arial"), 11));
-    if (editor) send.reMessage->setPlainText(editor->toPlainText());
+    if (editor != TRichEditor::None)
+        send.reMessage->setPlainText(textCard_->EditorPlainText(editor));
     send.show();
     send.raise();
     send.activateWindow();

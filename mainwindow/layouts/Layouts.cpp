@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStyle>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -558,8 +557,7 @@ void TLayouts::acHideKivPanelExecute() {
             if (!browser_->BrowserShown()) {
                 browser_->SetTextCardChecked(true);
                 // The text card fills the window: the keys go to it.
-                if (QTextEdit* editor = textCard_->TopicEditor(); editor && editor->isVisible())
-                    editor->setFocus(Qt::OtherFocusReason);
+                textCard_->FocusTopicCard();
             }
         } else {
             k.pnlKiv->show();

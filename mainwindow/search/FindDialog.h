@@ -10,7 +10,6 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTextEdit;
 
 namespace kiv {
 
@@ -39,12 +38,5 @@ public:
 protected:
     void done(int r) override;
 };
-
-// Finds in a rich-text editor by the rules of the search (Unicode case, whole words) and
-// selects the hit, scrolled into view. Down: the first hit from the end of the selection
-// on; up: the last hit that begins before the selection. Several needles: the nearest hit
-// of any. False, the selection kept, when there is none.
-bool FindInEditor(QTextEdit* editor, const std::vector<QString>& needles,
-                  const TFindOptions& options, bool up);
 
 }  // namespace kiv

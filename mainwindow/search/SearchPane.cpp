@@ -17,8 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <unordered_set>
@@ -27,7 +25,6 @@
 #include "engine/core/Search.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
-#include "mainwindow/Globals.h"
 #include "mainwindow/MainHelpers.h"
 #include "platform/qt/DesktopShell.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
@@ -525,10 +522,7 @@ void TSearchPane::lvSearchSelectItem(QTreeWidgetItem* item) {
     const bool inText = item->data(0, kImageRole).toInt() == 1;
     btnFindNext->setEnabled(inText);
     if (inText) {
-        QTextEdit* editor = textCard_->TopicEditor();
-        QTextCursor c = editor->textCursor();
-        c.setPosition(0);
-        editor->setTextCursor(c);
+        textCard_->TopicCaretToStart();
         FindNextInTextCard();
     }
 }
@@ -540,7 +534,7 @@ bool TSearchPane::FindNextInTextCard() {
     if (k.pnlSimpleText->isHidden()) return false;
     std::vector<QString> needles;
     for (const std::string& kw : Keywords) needles.push_back(FromUtf8(kw));
-    return FindInEditor(textCard_->TopicEditor(), needles, TFindOptions{false, true}, false);
+    return textCard_->FindInEditor(TRichEditor::Topic, needles, TFindOptions{false, true}, false);
 }
 
 void TSearchPane::btnFindNextClick() {
@@ -588,18 +582,14 @@ bool TSearchPane::eventFilter(QObject* watched, QEvent* e) {
     return QObject::eventFilter(watched, e);
 }
 
-QTextEdit* TSearchPane::ActiveTextEditor() const {
-    QWidget* f = QApplication::focusWidget();
-    for (QTextEdit* e : {textCard_->TopicEditor(), textCard_->PinEditor(), TextBinEditor})
-        if (e && f == e) return e;
-    return nullptr;
+void TSearchPane::acFindTextUpdate() {
+    acFindText->SetEnabled(textCard_->FocusedEditor() != TRichEditor::None);
 }
 
-void TSearchPane::acFindTextUpdate() { acFindText->SetEnabled(ActiveTextEditor() != nullptr); }
-
 void TSearchPane::acFindTextExecute() {
-    findEditor_ = ActiveTextEditor();
-    if (findEditor_) fdText->SetFindText(findEditor_->textCursor().selectedText());
+    findEditor_ = textCard_->FocusedEditor();
+    if (findEditor_ != TRichEditor::None)
+        fdText->SetFindText(textCard_->EditorSelectedText(findEditor_));
     fdText->Tag = 1;
     fdText->show();
     fdText->raise();
@@ -607,8 +597,8 @@ void TSearchPane::acFindTextExecute() {
 }
 
 void TSearchPane::fdTextFind() {
-    QTextEdit* editor = findEditor_ ? findEditor_ : textCard_->TopicEditor();
-    if (!FindInEditor(editor, {fdText->FindText()}, fdText->Options(), fdText->Up()))
+    const TRichEditor editor = findEditor_ != TRichEditor::None ? findEditor_ : TRichEditor::Topic;
+    if (!textCard_->FindInEditor(editor, {fdText->FindText()}, fdText->Options(), fdText->Up()))
         MessageDlg(QStringLiteral("KIV has finished searching the document"), MsgType::Information,
                    MsgButtons::OK);
 }

@@ -33,7 +33,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QTextEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -86,8 +85,6 @@ public:
     void PutAwayFindDialog() override;
     void BringBackFindDialog() override;
     bool Searching() const { return searching_; }
-    // The focused rich-text editor (text card, pin card or text bin), or null.
-    QTextEdit* ActiveTextEditor() const;
 
     // The keywords of the last search, upper-cased.
     std::vector<std::string> Keywords;
@@ -151,8 +148,8 @@ private:
     TNeed<IDatastructure> datastructure_;
     TNeed<IPanels> panels_;
     bool searching_ = false;
-    bool stopRequested_ = false;       // btnSearch's tag: 1 when Stop was pressed
-    QTextEdit* findEditor_ = nullptr;  // the editor the find dialog works on
+    bool stopRequested_ = false;                  // btnSearch's tag: 1 when Stop was pressed
+    TRichEditor findEditor_ = TRichEditor::None;  // the editor the find dialog works on
 };
 
 }  // namespace kiv

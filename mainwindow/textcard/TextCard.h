@@ -8,7 +8,7 @@
 //
 // TextCard.cpp: load, store, the editors' events and lock state. TextFormat.cpp: the format
 // bar and the style, paragraph and colour commands. TextEditCommands.cpp: edit, clipboard
-// and undo, date and time, symbols, Save As.
+// and undo, date and time, symbols, Save As, finding in the editors.
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
@@ -58,6 +58,13 @@ QTextCharFormat DefaultCardFormat();
 
 // The text of date-time style n (2..12) for a moment, month and day names from the locale.
 QString FormatDateTimeChoice(int n, const QDateTime& now, const QLocale& locale);
+
+// Finds in a rich-text editor by the rules of the search (Unicode case, whole words) and
+// selects the hit, scrolled into view. Down: the first hit from the end of the selection
+// on; up: the last hit that begins before the selection. Several needles: the nearest hit
+// of any. False, the selection kept, when there is none.
+bool FindInEditor(QTextEdit* editor, const std::vector<QString>& needles,
+                  const TFindOptions& options, bool up);
 
 class TTextCard : public QObject, public ITextCard {
     Q_OBJECT
@@ -136,9 +143,16 @@ public:
     void SaveEditorAs(QTextEdit* editor);
     // The focused control when it is one of the rich-text editors (text card, pin card,
     // text bin), else none.
-    QTextEdit* ActiveTextEditor() const override;
-    QTextEdit* TopicEditor() const override { return txtSimpleText; }
-    QTextEdit* PinEditor() const override { return txtPinText; }
+    QTextEdit* ActiveTextEditor() const;
+    // The editor so named, or null (None, or no text bin).
+    QTextEdit* Editor(TRichEditor editor) const;
+    TRichEditor FocusedEditor() const override;
+    QString EditorPlainText(TRichEditor editor) const override;
+    QString EditorSelectedText(TRichEditor editor) const override;
+    bool FindInEditor(TRichEditor editor, const std::vector<QString>& needles,
+                      const TFindOptions& options, bool up) override;
+    void TopicCaretToStart() override;
+    void FocusTopicCard() override;
     QWidget* SidePane() const override { return pnlTextRight; }
     void AddToCaptionLine(QWidget* widget) override;
 

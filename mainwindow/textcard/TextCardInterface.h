@@ -1,6 +1,6 @@
 #pragma once
-// What the text card offers the other features: its lock and style state, the editors the
-// search may look through, the column and caption line the other cards share, and the store
+// What the text card offers the other features: its lock and style state, what its rich-text
+// editors hold and the finding in them, the column and caption line the other cards share, and the store
 // the close asks about.
 #include <QString>
 #include <cstdint>
@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
-class QTextEdit;
 class QWidget;
 
 namespace kiv {
 
 class KivAction;
 class TKivStringGrid;
+struct TFindOptions;
+
+// The rich-text editors, as the other features name them.
+enum class TRichEditor { None, Topic, Pin, TextBin };
 
 class ITextCard {
 public:
@@ -31,11 +34,19 @@ public:
     virtual void SetQuietStoreFailures(bool on) = 0;
     // What could not be stored, for a question to the user; empty when nothing is pending.
     virtual QString UnstoredCard() const = 0;
-    // The editor of the current topic's text card, and the pin card's.
-    virtual QTextEdit* TopicEditor() const = 0;
-    virtual QTextEdit* PinEditor() const = 0;
-    // The focused control when it is one of the rich-text editors, else none.
-    virtual QTextEdit* ActiveTextEditor() const = 0;
+    // The rich-text editor (text card, pin card, text bin) that has the focus, else None.
+    virtual TRichEditor FocusedEditor() const = 0;
+    // An editor's whole text as plain text, and its selected text; empty for None.
+    virtual QString EditorPlainText(TRichEditor editor) const = 0;
+    virtual QString EditorSelectedText(TRichEditor editor) const = 0;
+    // Finds in an editor from its selection on (or, up, before it), as FindInEditor does:
+    // the hit is selected and scrolled into view; false, the selection kept, when none.
+    virtual bool FindInEditor(TRichEditor editor, const std::vector<QString>& needles,
+                              const TFindOptions& options, bool up) = 0;
+    // The caret of the topic's text card to the start of its text.
+    virtual void TopicCaretToStart() = 0;
+    // The topic's text card takes the focus when it is shown.
+    virtual void FocusTopicCard() = 0;
     // The column beside the text that other cards put their pane into; shown with it.
     virtual QWidget* SidePane() const = 0;
     // A widget put at the end of the topic's caption line.

@@ -5,14 +5,18 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "components/FontCombos.h"
 #include "dialogs/DefaultDateTimeWindow.h"
 #include "dialogs/PrintWindow.h"
 #include "dialogs/SymbolWindow.h"
+#include "engine/core/Search.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
@@ -325,6 +329,107 @@ void TTextCard::SaveEditorAs(QTextEdit* editor) {
     // The print window's dialog when it is there, so both start where the last save went.
     TfrmPrint* print = print_->PrintWindow();
     kiv::SaveEditorAs(*editor->document(), print ? print->sdSave : sdSaveEdit);
+}
+
+namespace {
+
+// The document as code points, with the editor position where each begins (and the end).
+struct EditorText {
+    std::u32string Text;
+    std::vector<int> Pos;
+    size_t IndexOf(int position) const {
+        return size_t(std::lower_bound(Pos.begin(), Pos.end(), position) - Pos.begin());
+    }
+};
+
+EditorText ReadEditor(const QTextEdit* editor) {
+    // The raw text keeps one character per editor position (paragraph ends, objects).
+    const QString raw = editor->document()->toRawText();
+    EditorText t;
+    t.Text.reserve(size_t(raw.size()));
+    t.Pos.reserve(size_t(raw.size()) + 1);
+    for (int i = 0; i < raw.size(); ++i) {
+        t.Pos.push_back(i);
+        if (raw[i].isHighSurrogate() && i + 1 < raw.size() && raw[i + 1].isLowSurrogate()) {
+            t.Text += char32_t(QChar::surrogateToUcs4(raw[i], raw[i + 1]));
+            ++i;
+        } else {
+            t.Text += char32_t(raw[i].unicode());
+        }
+    }
+    t.Pos.push_back(int(raw.size()));
+    return t;
+}
+
+}  // namespace
+
+bool FindInEditor(QTextEdit* editor, const std::vector<QString>& needles,
+                  const TFindOptions& options, bool up) {
+    if (!editor) return false;
+    const EditorText t = ReadEditor(editor);
+    const QTextCursor sel = editor->textCursor();
+    size_t best = std::u32string::npos, bestLength = 0;
+    for (const QString& n : needles) {
+        const QList<uint> ucs = n.toUcs4();
+        const std::u32string needle(ucs.begin(), ucs.end());
+        const size_t at =
+            up ? FindLastInText(t.Text, needle, t.IndexOf(sel.selectionStart()), options)
+               : FindInText(t.Text, needle, t.IndexOf(sel.selectionEnd()), options);
+        if (at == std::u32string::npos) continue;
+        if (best == std::u32string::npos || (up ? at > best : at < best)) {
+            best = at;
+            bestLength = needle.size();
+        }
+    }
+    if (best == std::u32string::npos) return false;
+    QTextCursor c(editor->document());
+    c.setPosition(t.Pos[best]);
+    c.setPosition(t.Pos[best + bestLength], QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    editor->ensureCursorVisible();
+    return true;
+}
+
+QTextEdit* TTextCard::Editor(TRichEditor editor) const {
+    switch (editor) {
+    case TRichEditor::Topic: return txtSimpleText;
+    case TRichEditor::Pin: return txtPinText;
+    case TRichEditor::TextBin: return TextBinEditor;
+    case TRichEditor::None: break;
+    }
+    return nullptr;
+}
+
+TRichEditor TTextCard::FocusedEditor() const {
+    const QTextEdit* e = ActiveTextEditor();
+    if (!e) return TRichEditor::None;
+    if (e == txtSimpleText) return TRichEditor::Topic;
+    return e == txtPinText ? TRichEditor::Pin : TRichEditor::TextBin;
+}
+
+QString TTextCard::EditorPlainText(TRichEditor editor) const {
+    const QTextEdit* e = Editor(editor);
+    return e ? e->toPlainText() : QString();
+}
+
+QString TTextCard::EditorSelectedText(TRichEditor editor) const {
+    const QTextEdit* e = Editor(editor);
+    return e ? e->textCursor().selectedText() : QString();
+}
+
+bool TTextCard::FindInEditor(TRichEditor editor, const std::vector<QString>& needles,
+                             const TFindOptions& options, bool up) {
+    return kiv::FindInEditor(Editor(editor), needles, options, up);
+}
+
+void TTextCard::TopicCaretToStart() {
+    QTextCursor c = txtSimpleText->textCursor();
+    c.setPosition(0);
+    txtSimpleText->setTextCursor(c);
+}
+
+void TTextCard::FocusTopicCard() {
+    if (txtSimpleText && txtSimpleText->isVisible()) txtSimpleText->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace kiv

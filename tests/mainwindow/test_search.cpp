@@ -15,11 +15,13 @@
 
 #include "components/FourthTabSet.h"
 #include "engine/core/Search.h"
+#include "mainwindow/Globals.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/hoist/Hoisting.h"
 #include "mainwindow/navpath/NavigationPath.h"
 #include "mainwindow/search/FindDialog.h"
 #include "mainwindow/search/SearchPane.h"
+#include "mainwindow/textcard/TextCard.h"
 #include "tests/mainwindow/WindowFixture.h"
 
 namespace kiv::wintest {
@@ -598,6 +600,45 @@ TEST_F(Search, FindDialogAndWebSearch) {
     P().Search2Click(1);
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl("https://books.google.com/"),
                                          QUrl("https://duckduckgo.com/")}));
+}
+
+TEST_F(Search, TheFindDialogWorksInTheEditorThatHadTheFocus) {
+    MakeWithCards(Home() + "FirstKivDB.kiv", "a", {{{0}, "dog"}});
+    Start();
+    TTextCard& card = form->TextCard();
+    QTextEdit* topic = card.txtSimpleText;
+    card.pnlTextLeft->show();  // the pin card
+    TFindDialog* d = P().fdText;
+    P().edKeywords->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    P().acFindTextUpdate();
+    EXPECT_FALSE(P().acFindText->Enabled()) << "no rich-text editor has the focus";
+    struct Case {
+        const char* name;
+        QTextEdit* editor;
+    };
+    for (const Case& c : {Case{"pin card", card.txtPinText}, Case{"text bin", TextBinEditor}}) {
+        c.editor->setPlainText(QStringLiteral("dog cat dog"));
+        c.editor->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.editor->hasFocus()) << c.name;
+        QTextCursor sel = c.editor->textCursor();
+        sel.setPosition(0);
+        sel.setPosition(3, QTextCursor::KeepAnchor);
+        c.editor->setTextCursor(sel);
+        topic->moveCursor(QTextCursor::Start);
+        P().acFindTextUpdate();
+        EXPECT_TRUE(P().acFindText->Enabled()) << c.name;
+        P().acFindText->Execute();
+        EXPECT_EQ(d->FindText(), QStringLiteral("dog")) << c.name;
+        QTest::mouseClick(d->btnFind, Qt::LeftButton);
+        EXPECT_EQ(c.editor->textCursor().selectionStart(), 8) << c.name;
+        EXPECT_EQ(c.editor->textCursor().selectedText(), QStringLiteral("dog")) << c.name;
+        EXPECT_FALSE(topic->textCursor().hasSelection()) << c.name << ": the text card is left";
+        d->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(Dialogs().Messages.empty());
 }
 
 }  // namespace
