@@ -256,19 +256,13 @@ void TAppEvents::BuildButtons() {
 }
 
 void TAppEvents::WireViewSwitches() {
-    // The settings room makes these and keeps their check states in "kiv.ini".
+    // The settings room makes and runs these and keeps their check states in "kiv.ini";
+    // the View menu holds them, and the bars follow Icon Titles.
     const IWindowSettings::TViewSwitches switches = settings_->ViewSwitches();
-    if ((acIconTitles_ = switches.IconTitles)) {
-        acIconTitles_->OnExecute = [this](KivAction*) { acIconTitlesExecute(); };
-        connect(acIconTitles_, &QAction::toggled, this,
-                [this] { GuardCall([this] { ApplyIconTitles(); }); });
-    }
-    if ((acAlwaysShowBars_ = switches.AlwaysShowBars))
-        acAlwaysShowBars_->OnExecute = [this](KivAction*) { acAlwaysShowBarsExecute(); };
-    // A plain menu item, not a command.
-    if ((BoxedTopicView1_ = switches.BoxedTopicView))
-        connect(BoxedTopicView1_, &QAction::triggered, this,
-                [this] { GuardCall([this] { BoxedTopicView1Click(); }); });
+    acIconTitles_ = switches.IconTitles;
+    acAlwaysShowBars_ = switches.AlwaysShowBars;
+    BoxedTopicView1_ = switches.BoxedTopicView;
+    settings_->SetIconTitlesLayout([this] { ApplyIconTitles(); });
 }
 
 void TAppEvents::WireStatusHints() {

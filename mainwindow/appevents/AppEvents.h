@@ -82,12 +82,9 @@ public:
 
     // ---- view switches (each toggles its own check first) ----
     void acStayOnTopExecute();
-    void acIconTitlesExecute();
     // The tool bars in the sizes of the check of "Icon Titles".
     void ApplyIconTitles();
-    void acAlwaysShowBarsExecute();
     void acTopicsTextOnlyExecute();
-    void BoxedTopicView1Click();
 
     // ---- help and web pages ----
     void acHelpExecute();

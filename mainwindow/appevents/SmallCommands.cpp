@@ -36,12 +36,6 @@ void TAppEvents::acStayOnTopExecute() {
     ApplicationActivate();
 }
 
-void TAppEvents::acIconTitlesExecute() {
-    if (!acIconTitles_) return;
-    // Toggling the check lays the bars out again (ApplyIconTitles follows the check).
-    acIconTitles_->setChecked(!acIconTitles_->isChecked());
-}
-
 void TAppEvents::ApplyIconTitles() {
     if (!acIconTitles_) return;
     const TIconTitlesMetrics m = IconTitlesMetrics(acIconTitles_->isChecked());
@@ -64,20 +58,9 @@ void TAppEvents::ApplyIconTitles() {
     k.cbTools->setMinimumHeight(m.RowSize);
 }
 
-void TAppEvents::acAlwaysShowBarsExecute() {
-    // Read by the layouts when the outliner is hidden.
-    if (acAlwaysShowBars_) acAlwaysShowBars_->setChecked(!acAlwaysShowBars_->isChecked());
-}
-
 void TAppEvents::acTopicsTextOnlyExecute() {
     acTopicsTextOnly->SetChecked(!acTopicsTextOnly->Checked());
     panels_->SetTextOnly(acTopicsTextOnly->Checked());
-}
-
-void TAppEvents::BoxedTopicView1Click() {
-    // A plain menu item: its check has already toggled.
-    if (!BoxedTopicView1_) return;
-    panels_->SetBoxedView(BoxedTopicView1_->isChecked());
 }
 
 // ---- help and web pages ----

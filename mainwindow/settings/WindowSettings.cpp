@@ -71,12 +71,26 @@ TWindowSettings::TWindowSettings(IWindowContext& ctx)
 void TWindowSettings::BuildComponents() {
     QMainWindow* w = &ctx_.Window();
     acIconTitles = Action(w, "acIconTitles", QStringLiteral("Icon Titles"), true);
+    acIconTitles->OnExecute = [this](KivAction*) {
+        // Toggling the check lays the bars out again (the layout follows the check).
+        acIconTitles->setChecked(!acIconTitles->isChecked());
+    };
+    connect(acIconTitles, &QAction::toggled, this, [this] {
+        if (iconTitlesLayout_) GuardCall(iconTitlesLayout_);
+    });
     acAlwaysShowBars = Action(w, "acAlwaysShowBars", QStringLiteral("Always Show Bars"), true);
+    // Read by the layouts when the outliner is hidden.
+    acAlwaysShowBars->OnExecute = [this](KivAction*) {
+        acAlwaysShowBars->setChecked(!acAlwaysShowBars->isChecked());
+    };
     layouts_->SetAlwaysShowBarsQuery([this] { return acAlwaysShowBars->Checked(); });
     // The format Insert Time uses is kept here and written at shut-down.
     textCard_->SetDefaultDateTimeStore([this] { return defaultDateTime_; },
                                        [this](int code) { defaultDateTime_ = code; });
     BoxedTopicView1 = Item(w, "BoxedTopicView1", QStringLiteral("Boxed Topic View"), true);
+    // A plain menu item, not a command: its check has already toggled.
+    connect(BoxedTopicView1, &QAction::triggered, this,
+            [this] { GuardCall([this] { panels_->SetBoxedView(BoxedTopicView1->isChecked()); }); });
 }
 
 void TWindowSettings::ApplyGeometry(const TStartGeometry& g) {

@@ -50,6 +50,9 @@ public:
     TViewSwitches ViewSwitches() const override {
         return {acIconTitles, acAlwaysShowBars, BoxedTopicView1};
     }
+    void SetIconTitlesLayout(std::function<void()> layOut) override {
+        iconTitlesLayout_ = std::move(layOut);
+    }
     int DefaultDateTimeCode() const { return defaultDateTime_; }
     void SetDefaultDateTimeCode(int code) { defaultDateTime_ = code; }
 
@@ -64,6 +67,7 @@ private:
     void ApplyGeometry(const TStartGeometry& g);
 
     IWindowContext& ctx_;
+    std::function<void()> iconTitlesLayout_;
     TNeed<IPanels> panels_;
     TNeed<ICollector> collector_;
     TNeed<IAutoLaunch> autoLaunch_;
