@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "platform/core/AppPaths.h"
+
 extern char** environ;
 
 namespace kiv::bench {
@@ -58,7 +62,8 @@ inline pid_t Spawn(const Args& args, const Args& env = {}, const std::string& ou
     posix_spawn_file_actions_init(&io);
     posix_spawn_file_actions_addopen(&io, 1, outPath.empty() ? "/dev/null" : outPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+    if (!std::getenv("KIV_BENCH_DEBUG"))
+        posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int r = ::posix_spawnp(&pid, argv[0], &io, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&io);
@@ -105,6 +110,38 @@ inline double Median(std::vector<double> v) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// This program's path, or empty.
+inline std::string SelfPath() {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, size_t(n)) : std::string();
+}
+
+// The folder of the programs measured, with its trailing "/": $KIV_BENCH_BIN when set (to
+// compare builds), else this program's.
+inline std::string ProgramsFolder(const std::string& self) {
+    const char* bin = std::getenv("KIV_BENCH_BIN");
+    return bin && *bin ? std::string(bin) + "/" : self.substr(0, self.rfind('/') + 1);
+}
+
+// A private folder for the run under $TMPDIR (or /tmp), with its trailing "/"; empty when
+// it could not be made.
+inline std::string MakeRunFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kiv-bench-XXXXXX";
+    return ::mkdtemp(tmpl.data()) ? tmpl + "/" : std::string();
+}
+
+// The benchmarks asked for on the command line; the run's folder is removed after them.
+inline int RunBenchmarks(int argc, char** argv, const std::string& root) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RemoveTree(root);
+    return 0;
 }
 
 // Xvfb on a display it chooses, and with a window manager when asked.

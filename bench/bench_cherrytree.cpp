@@ -98,20 +98,9 @@ BENCHMARK(BM_ExportCardsBesideCherryTree)
 }  // namespace kiv
 
 int main(int argc, char** argv) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return 2;
-    const std::string me(self, size_t(n));
-    const char* bin = std::getenv("KIV_BENCH_BIN");
-    kiv::g_bin = bin && *bin ? std::string(bin) + "/" : me.substr(0, me.rfind('/') + 1);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kiv-bench-XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return 2;
-    kiv::g_root = tmpl + "/";
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kiv::RemoveTree(kiv::g_root);
-    return 0;
+    const std::string self = kiv::bench::SelfPath();
+    kiv::g_root = kiv::bench::MakeRunFolder();
+    if (self.empty() || kiv::g_root.empty()) return 2;
+    kiv::g_bin = kiv::bench::ProgramsFolder(self);
+    return kiv::bench::RunBenchmarks(argc, argv, kiv::g_root);
 }
