@@ -365,7 +365,7 @@ void BM_XStartLargeTree(benchmark::State& state) {
     state.counters["plain_peak_MB"] = plainPeak;
     state.SetLabel(late.empty() ? "no GL or WebEngine library at settle" : "mapped: " + late);
 }
-BENCHMARK(BM_XStartLargeTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_XStartLargeTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 
 // The address box where the program last reported it, or false.
 bool ReportedCentre(const std::string& report, const std::string& name, int& x, int& y) {
