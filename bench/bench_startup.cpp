@@ -56,6 +56,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/Globals.h"
 #include "bench/BenchTree.h"
+#include "bench/PlainWindow.h"
 #include "bench/BenchWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/AppPaths.h"
@@ -307,47 +308,6 @@ BENCHMARK(BM_KivtreeExportCards10000Topics)
     ->UseManualTime()
     ->Iterations(3);
 
-// The plain window: the main window's parts (menus, a tool bar, three outline lists
-// beside a rich-text editor with the first card's text, a status bar), at the size of a
-// first start, in plain Qt widgets.
-int RunPlainWindow(int argc, char** argv) {
-    KivApplication app(argc, argv);
-    QMainWindow w;
-    for (const char* title :
-         {"&File", "&Edit", "&Topic", "&Outline", "&View", "&Bookmarks", "&Tools", "&Help"}) {
-        QMenu* m = w.menuBar()->addMenu(QString::fromLatin1(title));
-        for (int i = 0; i < 12; ++i) m->addAction(QStringLiteral("Command %1").arg(i + 1));
-    }
-    QToolBar* tools = w.addToolBar(QStringLiteral("Tools"));
-    for (int i = 0; i < 24; ++i)
-        tools->addAction(w.style()->standardIcon(
-                             QStyle::StandardPixmap(QStyle::SP_FileIcon + i % 20)),
-                         QString());
-    auto* split = new QSplitter(&w);
-    for (int p = 0; p < 3; ++p) {
-        auto* t = new QTableWidget(20, 1, split);
-        for (int r = 0; r < 20; ++r)
-            t->setItem(r, 0, new QTableWidgetItem(QStringLiteral("Topic %1").arg(r + 1)));
-    }
-    auto* edit = new QTextEdit(split);
-    if (argc > 2) {
-        std::string card;
-        const std::string path = argv[2];
-        TDatastructurePair pair = OpenDatastructurePair(path, false);
-        TItemArray items;
-        ReadNestItems(pair.Outline.get(), ReadRootNest(pair.Outline.get()), items);
-        TCards cards;
-        cards.SetCardFile(pair.Cards.get());
-        if (!items.empty()) cards.ReadCard(kCardText, items[0].CardDir, card);
-        edit->setPlainText(QString::fromStdString(RtfToPlainText(card)));
-    }
-    w.setCentralWidget(split);
-    w.statusBar()->showMessage(QStringLiteral("Ready"));
-    w.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    w.show();
-    return app.exec();
-}
-
 // ---- the topic change through the event loop ----
 
 // Runs the event loop after a change until the editor has painted and neither its
@@ -474,7 +434,7 @@ BENCHMARK(BM_Read100KBTextCard)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc > 1 && std::strcmp(argv[1], "--plain-window") == 0)
-        return kiv::RunPlainWindow(argc, argv);
+        return kiv::bench::RunPlainWindow(argc, argv);
 
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);

@@ -89,7 +89,7 @@ const QStringList& SharedFontList() {
 
 bool IsScalableFont(const QString& storedName) {
     const QString family = SubstituteFontName(storedName);
-    return QFontDatabase::hasFamily(family) && QFontDatabase::isSmoothlyScalable(family);
+    return FamilyInstalled(family) && QFontDatabase::isSmoothlyScalable(family);
 }
 
 // ---- size box ----
@@ -119,7 +119,7 @@ void TFontSizeComboBox::Rebuild() {
             // A bitmap family: only its own sizes, ascending.
             const QString family = SubstituteFontName(fontName_);
             QList<int> sizes =
-                QFontDatabase::hasFamily(family) ? QFontDatabase::pointSizes(family) : QList<int>();
+                FamilyInstalled(family) ? QFontDatabase::pointSizes(family) : QList<int>();
             std::sort(sizes.begin(), sizes.end());
             sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
             for (int size : sizes)

@@ -1,6 +1,7 @@
 #include "email/SmtpSession.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 namespace kiv::mail {
 
@@ -136,20 +139,64 @@ bool IsSafeHost(const std::string& h) {
     return true;
 }
 
+// libcurl is loaded with the first mail sent, not with the program: it and the libraries
+// it brings (TLS, Kerberos, LDAP, SSH) would cost every start a few milliseconds.
+struct CurlLibrary {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    std::string why;  // empty once loaded and started
+};
+
+const CurlLibrary& Curl() {
+    static const CurlLibrary library = [] {
+        CurlLibrary c;
+        void* h = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* e = ::dlerror();
+            c.why = std::string("cannot load libcurl: ") + (e ? e : "not found");
+            return c;
+        }
+        bool all = true;
+        auto bind = [&](auto& f, const char* name) {
+            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(h, name));
+            all = all && f;
+        };
+        bind(c.global_init, "curl_global_init");
+        bind(c.easy_strerror, "curl_easy_strerror");
+        bind(c.slist_append, "curl_slist_append");
+        bind(c.slist_free_all, "curl_slist_free_all");
+        bind(c.easy_init, "curl_easy_init");
+        bind(c.easy_setopt, "curl_easy_setopt");
+        bind(c.easy_perform, "curl_easy_perform");
+        bind(c.easy_cleanup, "curl_easy_cleanup");
+        if (!all) c.why = "libcurl lacks a function this program calls";
+        else if (const CURLcode init = c.global_init(CURL_GLOBAL_DEFAULT); init != CURLE_OK)
+            c.why = c.easy_strerror(init);
+        return c;
+    }();
+    return library;
+}
+
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 
 }  // namespace
 
 TSmtpResult SendSmtp(const TSmtpRequest& r, TSmtpStopper& stopper, const TSmtpEvents& events) {
-    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    const CurlLibrary& curlLib = Curl();
     TSmtpResult result;
-    if (init != CURLE_OK) {
-        result.Detail = curl_easy_strerror(init);
+    if (!curlLib.why.empty()) {
+        result.Detail = curlLib.why;
         return result;
     }
     if (!IsSafeHost(r.Host)) {
@@ -168,7 +215,7 @@ TSmtpResult SendSmtp(const TSmtpRequest& r, TSmtpStopper& stopper, const TSmtpEv
             result.Detail = "bad recipient address \"" + a + "\"";
             return result;
         }
-        curl_slist* next = curl_slist_append(rcpt.get(), ("<" + a + ">").c_str());
+        curl_slist* next = curlLib.slist_append(rcpt.get(), ("<" + a + ">").c_str());
         if (!next) {
             result.Detail = "out of memory";
             return result;
@@ -185,7 +232,7 @@ TSmtpResult SendSmtp(const TSmtpRequest& r, TSmtpStopper& stopper, const TSmtpEv
     // The session outlives the handle: the handle's clean-up still reports the QUIT.
     Session s{stopper, events, r.Message};
     char error[CURL_ERROR_SIZE] = {};
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, CurlDeleter> curl(curlLib.easy_init());
     if (!curl) {
         result.Detail = "cannot start an SMTP session";
         return result;
@@ -194,38 +241,39 @@ TSmtpResult SendSmtp(const TSmtpRequest& r, TSmtpStopper& stopper, const TSmtpEv
     const std::string url =
         "smtp://" + (v6 ? "[" + r.Host + "]" : r.Host) + ":" + std::to_string(r.Port);
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, r.ConnectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, r.ResponseTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    const auto setopt = curlLib.easy_setopt;
+    setopt(c, CURLOPT_URL, url.c_str());
+    setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+    setopt(c, CURLOPT_NOSIGNAL, 1L);
+    setopt(c, CURLOPT_ERRORBUFFER, error);
+    setopt(c, CURLOPT_CONNECTTIMEOUT, r.ConnectTimeoutSeconds);
+    setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, r.ResponseTimeoutSeconds);
+    setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (!r.Password.empty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, r.UserId.c_str());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, r.Password.c_str());
-        curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+        setopt(c, CURLOPT_USERNAME, r.UserId.c_str());
+        setopt(c, CURLOPT_PASSWORD, r.Password.c_str());
+        setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + r.MailFrom + ">").c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.Message.size()));
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, OnRead);
-    curl_easy_setopt(c, CURLOPT_READDATA, &s);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &s);
-    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
-    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &stopper);
-    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, OnCloseSocket);
-    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &stopper);
+    setopt(c, CURLOPT_MAIL_FROM, ("<" + r.MailFrom + ">").c_str());
+    setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+    setopt(c, CURLOPT_UPLOAD, 1L);
+    setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.Message.size()));
+    setopt(c, CURLOPT_READFUNCTION, OnRead);
+    setopt(c, CURLOPT_READDATA, &s);
+    setopt(c, CURLOPT_NOPROGRESS, 0L);
+    setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    setopt(c, CURLOPT_XFERINFODATA, &s);
+    setopt(c, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+    setopt(c, CURLOPT_OPENSOCKETDATA, &stopper);
+    setopt(c, CURLOPT_CLOSESOCKETFUNCTION, OnCloseSocket);
+    setopt(c, CURLOPT_CLOSESOCKETDATA, &stopper);
     // The server's replies come through the debug stream: the greeting marks the
     // connection, error replies are what the user is told.
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &s);
+    setopt(c, CURLOPT_VERBOSE, 1L);
+    setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
+    setopt(c, CURLOPT_DEBUGDATA, &s);
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = curlLib.easy_perform(c);
     // QUIT goes with the handle; a stopped session's socket is already shut.
     curl.reset();
     result.Encrypted = s.encrypted;
@@ -238,8 +286,9 @@ TSmtpResult SendSmtp(const TSmtpRequest& r, TSmtpStopper& stopper, const TSmtpEv
         return result;
     }
     result.Outcome = s.connected ? TSmtpOutcome::Failed : TSmtpOutcome::NotConnected;
-    result.Detail = !s.lastError.empty() ? s.lastError
-                                         : (error[0] ? std::string(error) : curl_easy_strerror(rc));
+    result.Detail = !s.lastError.empty()
+                        ? s.lastError
+                        : (error[0] ? std::string(error) : curlLib.easy_strerror(rc));
     return result;
 }
 

@@ -101,18 +101,24 @@ QString GenericFamily(Kind kind) {
 QString Resolve(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return GenericFamily(Kind::Sans);
-    if (QFontDatabase::hasFamily(trimmed)) return trimmed;
+    if (FamilyInstalled(trimmed)) return trimmed;
     for (const auto& s : kTable) {
         if (trimmed.compare(QLatin1String(s.windowsName), Qt::CaseInsensitive) != 0) continue;
         for (const char* c : s.candidates)
-            if (c && QFontDatabase::hasFamily(QString::fromLatin1(c)))
-                return QString::fromLatin1(c);
+            if (c && FamilyInstalled(QString::fromLatin1(c))) return QString::fromLatin1(c);
         return GenericFamily(s.kind);
     }
     return trimmed;
 }
 
 }  // namespace
+
+bool FamilyInstalled(const QString& family) {
+    static QHash<QString, bool> cache;
+    auto it = cache.constFind(family);
+    if (it == cache.constEnd()) it = cache.insert(family, QFontDatabase::hasFamily(family));
+    return *it;
+}
 
 QString SubstituteFontName(const QString& storedName) {
     // Asking the font database is slow and the answer does not change while we run.

@@ -19,6 +19,9 @@ constexpr TFontStyles fsStrikeOut = 8;
 // system's generic family of its kind. Names we know nothing about are left to
 // fontconfig's own substitution.
 QString SubstituteFontName(const QString& storedName);
+// QFontDatabase::hasFamily, asked once for each name: the font database's answer takes
+// fontconfig's substitution and does not change while we run.
+bool FamilyInstalled(const QString& family);
 // A font for drawing a stored name, point size and style bits.
 QFont FontFromStored(const QString& storedName, int pointSize, TFontStyles styles = 0);
 TFontStyles StylesOf(const QFont& f);
