@@ -53,16 +53,19 @@ void MakeTree(int tops, int children) {
     });
 }
 
-// Runs the event loop until the panels have painted and nothing was painted for 30 ms;
-// the seconds from start to the last paint.
+// Runs the event loop until for 30 ms the panels painted nothing and no turn of the loop
+// was busy (work that paints nothing counts too); the seconds from start to the last paint
+// or busy turn.
 double UntilPainted(PaintCounter& counter, int64_t start) {
+    constexpr int64_t kBusyTurn = 5 * 1000000LL;
     const int before = counter.paints;
     int seen = before;
     int64_t last = MonotonicNanoseconds();
     for (;;) {
+        const int64_t turn = MonotonicNanoseconds();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         const int64_t now = MonotonicNanoseconds();
-        if (counter.paints != seen) {
+        if (counter.paints != seen || now - turn > kBusyTurn) {
             seen = counter.paints;
             last = now;
         }

@@ -4,12 +4,14 @@
 // whole open of the program (the windows made and shown as at a start, every subscriber of
 // the window's events run) until no widget of the window paints any more; then a click back
 // onto the first topic from its sibling, a scroll of the second panel to its end, End
-// pressed in it, and Down held in it, each until that panel has painted. N is 1,000,
+// pressed in it, and Down held in it, each until that panel has painted; the View menu's
+// list of outlines shown over a top level of N, until it has painted. N is 1,000,
 // 10,000, 100,000 and 1,000,000.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <memory>
@@ -80,16 +82,19 @@ public:
     }
 };
 
-// Runs the event loop until the widget has painted and nothing was painted for 50 ms;
-// the seconds from start to its last paint.
+// Runs the event loop until the widget has painted and for 50 ms nothing was painted and
+// no turn of the loop was busy (work that paints nothing, a timer's pass over the level,
+// counts too); the seconds from start to the end of the last paint or busy turn.
 double UntilPainted(PaintCounter& counter, int64_t start) {
+    constexpr int64_t kBusyTurn = 5 * 1000000LL;
     const int before = counter.paints;
     int seen = before;
     int64_t last = start;
     for (;;) {
+        const int64_t turn = MonotonicNanoseconds();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         const int64_t now = MonotonicNanoseconds();
-        if (counter.paints != seen) {
+        if (counter.paints != seen || now - turn > kBusyTurn) {
             seen = counter.paints;
             last = now;
         }
@@ -158,6 +163,32 @@ void BM_OpenWithLevel(benchmark::State& state) {
 void BM_OpenWithTopLevel(benchmark::State& state) {
     MakeTopLevel(int(state.range(0)));
     TimeOpens(state, &Window::first, "panel 1 does not show the top level");
+}
+
+// The View menu's Outlines list shown over a top level of N topics (one outline each),
+// until it has painted; then closed.
+void BM_OutlinesMenuWithTopLevel(benchmark::State& state) {
+    MakeTopLevel(int(state.range(0)));
+    Window w;
+    w.Open();
+    QMenu* menu = w.form->findChild<QMenu*>(QStringLiteral("Outlines1"));
+    if (!menu) {
+        state.SkipWithError("no Outlines menu");
+        return;
+    }
+    PaintCounter painted;
+    menu->installEventFilter(&painted);
+    for (auto _ : state) {
+        const int64_t start = MonotonicNanoseconds();
+        menu->popup(QPoint(10, 10));
+        state.SetIterationTime(UntilPainted(painted, start));
+        state.counters["items"] = double(menu->actions().size());
+        state.PauseTiming();
+        menu->hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    menu->removeEventFilter(&painted);
 }
 
 void BM_ClickTopicWithLevel(benchmark::State& state) {
@@ -271,6 +302,7 @@ void BM_HeldDownInLevel(benchmark::State& state) {
         ->UseManualTime()
 BENCHMARK(BM_OpenWithLevel) LEVELS->Iterations(3);
 BENCHMARK(BM_OpenWithTopLevel) LEVELS->Iterations(3);
+BENCHMARK(BM_OutlinesMenuWithTopLevel) LEVELS->Iterations(3);
 BENCHMARK(BM_ClickTopicWithLevel) LEVELS->Iterations(5);
 BENCHMARK(BM_ScrollLevelToEnd) LEVELS->Iterations(5);
 BENCHMARK(BM_EndKeyInLevel) LEVELS->Iterations(5);

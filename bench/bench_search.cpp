@@ -154,8 +154,9 @@ void BM_GrepPlainFiles(benchmark::State& state) {
 
 // A pair whose topics form one chain, "hit 0" holding "hit 1" and so on, written straight
 // through the nest and card routines (a tree text that deep would cost more).
+constexpr int kDepth = 100000;
+
 std::string DeepChain() {
-    constexpr int kDepth = 100000;
     const std::string path = TempDir() + "bench_chain/chain.kiv";
     if (FileExists(path)) return path;
     MakeDirs(TempDir() + "bench_chain/");
@@ -175,8 +176,10 @@ std::string DeepChain() {
     return path;
 }
 
-// Runs kivtree with its output to /dev/null; the seconds it took and its peak memory.
-void RunKivtree(benchmark::State& state, const std::vector<std::string>& args) {
+// Runs kivtree with its output to /dev/null; the seconds it took and its peak memory. A run
+// whose standard error does not hold `told` (when given) is a failure.
+void RunKivtree(benchmark::State& state, const std::vector<std::string>& args,
+                const std::string& told = {}) {
     const std::string tool = ExecutableDir() + "kivtree";
     if (!FileExists(tool)) {
         state.SkipWithError("kivtree is not built beside the bench");
@@ -184,22 +187,36 @@ void RunKivtree(benchmark::State& state, const std::vector<std::string>& args) {
     }
     long maxRss = 0;
     for (auto _ : state) {
+        int err[2];
+        if (pipe(err) != 0) {
+            state.SkipWithError("no pipe for kivtree's errors");
+            break;
+        }
         const pid_t child = fork();
         if (child == 0) {
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
-            dup2(null, 2);
+            dup2(err[1], 2);
             std::vector<char*> argv{const_cast<char*>(tool.c_str())};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(tool.c_str(), argv.data());
             _exit(127);
         }
+        close(err[1]);
+        std::string said;
+        char buf[4096];
+        for (ssize_t got; (got = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(got));
+        close(err[0]);
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("kivtree failed");
+            break;
+        }
+        if (!told.empty() && said.find(told) == std::string::npos) {
+            state.SkipWithError("kivtree did not find every level's hit");
             break;
         }
         maxRss = std::max(maxRss, usage.ru_maxrss);
@@ -208,7 +225,7 @@ void RunKivtree(benchmark::State& state, const std::vector<std::string>& args) {
 }
 
 void BM_KivtreeSearchDeepChain(benchmark::State& state) {
-    RunKivtree(state, {"search", DeepChain(), "hit"});
+    RunKivtree(state, {"search", DeepChain(), "hit"}, std::to_string(kDepth) + " results found");
 }
 void BM_KivtreeDumpDeepChain(benchmark::State& state) { RunKivtree(state, {"dump", DeepChain()}); }
 

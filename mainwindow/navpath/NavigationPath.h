@@ -11,6 +11,7 @@
 // behind, moving left drops them, and in tree mode the trail is the current row's
 // ancestors. The path is rebuilt after every topic change.
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <QPointer>
@@ -111,6 +112,7 @@ public:
     void tsOutLineChange(int NewTab, bool& AllowChange);
     void pmOutlinePopup();
     void Outlines2Click(QMenu* menu);
+    void AddOutlineItems(QMenu* menu, int count, const std::function<QString(int)>& text);
     void acFullNavPathExecute();
     void acShowInterBaseTabsExecute();
     // "Manage...": the bookmarked datastructures dialog.

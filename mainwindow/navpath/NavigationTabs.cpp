@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "components/FourthTabSet.h"
+#include "components/RangeMenu.h"
 #include "engine/core/Navigation.h"
 #include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
@@ -45,13 +46,18 @@ TFourthTabSet* StripIn(QWidget* container, const char* name) {
     return strip;
 }
 
-// Removes the items after the first keep.
+// Removes the items after the first keep, with the submenus of ranges made for them.
 void KeepFirstItems(QMenu* menu, int keep) {
     const QList<QAction*> items = menu->actions();
     for (int i = keep; i < items.size(); ++i) {
         menu->removeAction(items[i]);
-        if (items[i]->parent() == menu) delete items[i];
+        if (QMenu* sub = items[i]->menu(); sub && sub->parent() == menu) delete sub;
+        else if (items[i]->parent() == menu) delete items[i];
     }
+}
+
+QString OutlineRangeTitle(int first, int last) {
+    return QString::number(first) + QStringLiteral(" - ") + QString::number(last);
 }
 
 void AddHelpItem(QMenu* menu, int context) {
@@ -358,31 +364,38 @@ void TNavigationPath::SelectOutlineTab(int i) {
     if (tsOutLine && i >= 0 && i < tsOutLine->Tabs().Count()) tsOutLine->SetTabIndex(i);
 }
 
+// The outlines past the whole one are listed by ranges when there are many: a popup reads
+// only the captions it shows.
 void TNavigationPath::pmOutlinePopup() {
     KeepFirstItems(pmOutline, kOutlineMenuFixed);
-    const TFourthTabList& tabs = tsOutLine->Tabs();
-    for (int i = 0; i < tabs.Count(); ++i) {
-        QAction* a = pmOutline->addAction(
-            i == 0 ? tabs[0] : QString::number(i) + QStringLiteral(": ") + tabs[i]);
-        a->setData(i);
-        connect(a, &QAction::triggered, this,
-                [this, i] { GuardCall([this, i] { SelectOutlineTab(i); }); });
-    }
+    AddOutlineItems(pmOutline, tsOutLine->Tabs().Count(), [this](int i) {
+        const TFourthTabList& tabs = tsOutLine->Tabs();
+        if (i >= tabs.Count()) return QString();
+        return i == 0 ? tabs[0] : QString::number(i) + QStringLiteral(": ") + tabs[i];
+    });
     AddHelpItem(pmOutline, kOutlineHelpContext);
 }
 
 void TNavigationPath::Outlines2Click(QMenu* menu) {
     KeepFirstItems(menu, kOutlineMenuFixed);
     if (!ctx_.Open().BookMark) return;
-    const TQuickJump& outlines = ctx_.Open().BookMark->Outlines;
-    for (int i = 0; i < outlines.Count(); ++i) {
-        const QString caption = Q(outlines.TargetCaption(i));
-        QAction* a =
-            menu->addAction(i == 0 ? caption : QString::number(i) + QStringLiteral(". ") + caption);
-        a->setData(i);
-        connect(a, &QAction::triggered, this,
-                [this, i] { GuardCall([this, i] { SelectOutlineTab(i); }); });
-    }
+    AddOutlineItems(menu, ctx_.Open().BookMark->Outlines.Count(), [this](int i) {
+        const TBookMarkPtr& open = ctx_.Open().BookMark;
+        if (!open || i >= open->Outlines.Count()) return QString();
+        const QString caption = Q(open->Outlines.TargetCaption(i));
+        return i == 0 ? caption : QString::number(i) + QStringLiteral(". ") + caption;
+    });
+}
+
+void TNavigationPath::AddOutlineItems(QMenu* menu, int count,
+                                      const std::function<QString(int)>& text) {
+    // A submenu shown later reads the outlines as they are then; text(i) must allow for that.
+    TRangeMenuItems items;
+    items.Text = text;
+    items.RangeTitle = OutlineRangeTitle;
+    items.Chosen = [this](int i) { GuardCall([this, i] { SelectOutlineTab(i); }); };
+    AddRangeMenuItems(menu, 0, std::min(count, 1), items);
+    AddRangeMenuItems(menu, 1, count, items);
 }
 
 void TNavigationPath::acOutlineViewExecute() {
