@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
+#include <QSet>
 
 namespace kiv {
 
@@ -115,8 +116,24 @@ QString Resolve(const QString& name) {
 
 bool FamilyInstalled(const QString& family) {
     static QHash<QString, bool> cache;
+    // The faces listed, with and without foundry, in lower case: for them the answer is
+    // known without fontconfig's substitution, which costs about 0.1 ms a name. The
+    // generic families the database lists are no faces and are still asked about.
+    static const QSet<QString> listed = [] {
+        QSet<QString> names;
+        for (const QString& f : QFontDatabase::families()) {
+            names.insert(f.toLower());
+            const qsizetype at = f.lastIndexOf(QLatin1String(" ["));
+            if (at > 0 && f.endsWith(QLatin1Char(']'))) names.insert(f.left(at).toLower());
+        }
+        for (const char* generic : {"serif", "sans serif", "monospace"})
+            names.remove(QString::fromLatin1(generic));
+        return names;
+    }();
     auto it = cache.constFind(family);
-    if (it == cache.constEnd()) it = cache.insert(family, QFontDatabase::hasFamily(family));
+    if (it == cache.constEnd())
+        it = cache.insert(family,
+                          listed.contains(family.toLower()) || QFontDatabase::hasFamily(family));
     return *it;
 }
 
