@@ -55,6 +55,7 @@
 #include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/Globals.h"
+#include "bench/BenchProcess.h"
 #include "bench/BenchTree.h"
 #include "bench/PlainWindow.h"
 #include "bench/BenchWindow.h"
@@ -136,15 +137,9 @@ struct StartTimes {
 // What the process holds at the settled paint: its peak memory so far (its own, unlike the
 // resource use that wait4 reports, which counts this program's too) and the libraries.
 void ReadProcess(pid_t pid, StartTimes& t) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) t.peakMB = std::stod(line.substr(6)) / 1024.0;
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    for (std::string line; std::getline(maps, line);) {
-        if (line.find("libQt6WebEngineCore") != std::string::npos) t.webEngine = true;
-        if (line.find("_dri.so") != std::string::npos || line.find("libLLVM") != std::string::npos)
-            t.openGL = true;
-    }
+    t.peakMB = bench::PeakMB(pid);
+    t.webEngine = bench::Mapped(pid, "libQt6WebEngineCore");
+    t.openGL = bench::Mapped(pid, "_dri.so") || bench::Mapped(pid, "libLLVM");
 }
 
 // Starts the program with its arguments and the report going to a FIFO, reads the two
@@ -155,26 +150,11 @@ StartTimes StartProcess(const std::vector<std::string>& args) {
     ::unlink(fifo.c_str());
     if (::mkfifo(fifo.c_str(), 0600) != 0) return {};
     const int rd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "KIV_REPORT_PAINT=", 17) != 0) env.emplace_back(*e);
-    env.push_back("KIV_REPORT_PAINT=" + fifo);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
     StartTimes t;
-    pid_t pid = 0;
-    posix_spawn_file_actions_t quiet;  // the programs' own messages would mix with the table
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     const int64_t start = MonotonicNanoseconds();
-    const int spawned = ::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) {
+    // The programs' own messages would mix with the table: Spawn throws them away.
+    pid_t pid = bench::Spawn(args, {"KIV_REPORT_PAINT=" + fifo});
+    if (pid == 0) {
         ::close(rd);
         return t;
     }
@@ -197,9 +177,7 @@ StartTimes StartProcess(const std::vector<std::string>& args) {
         }
     }
     if (t.settledMs >= 0) ReadProcess(pid, t);
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    bench::Stop(pid);
     ::close(rd);
     ::unlink(fifo.c_str());
     return t;
