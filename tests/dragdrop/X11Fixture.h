@@ -43,6 +43,7 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(kivclip_)) << kivclip_.toStdString();
     }
     void TearDown() override {
+        if (server_) server_->StopWindowManager();
         for (auto& p : children_)
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -74,13 +75,11 @@ protected:
             out += p.readAllStandardOutput();
         ASSERT_TRUE(out.contains("ready\n")) << p.readAllStandardError().toStdString();
     }
-    // Starts openbox and waits until it manages the screen (it names itself on the root
-    // window), so the windows of the test are placed and decorated by it.
+    // Starts openbox and waits until it manages the screen, so the windows of the test are
+    // placed and decorated by it. Call it with ASSERT_NO_FATAL_FAILURE.
     void StartWindowManager() {
-        Start("openbox", {"--sm-disable"});
-        EXPECT_TRUE(PollUntil([&] {
-            return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-        })) << "openbox did not come up";
+        const QString why = server_->StartWindowManager();
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     }
     // The id of the first shown window with exactly that title, waiting for it; empty when
     // none came.

@@ -23,8 +23,7 @@ protected:
                 << tool << " is missing; run scripts/install-deps";
         bin_ = QFileInfo(kivclip_).absolutePath();
         ASSERT_TRUE(QFileInfo::exists(Kiv())) << Kiv().toStdString();
-        Start("openbox", {"--sm-disable"});
-        QThread::msleep(500);
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager());
     }
 
     QString Kiv() const { return bin_ + "/kiv"; }

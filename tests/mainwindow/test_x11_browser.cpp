@@ -29,8 +29,7 @@ protected:
                 << tool << " is missing; run scripts/install-deps";
         bin_ = QFileInfo(kivclip_).absolutePath();
         ASSERT_TRUE(QFileInfo::exists(bin_ + "/kiv"));
-        Start("openbox", {"--sm-disable"});
-        QThread::msleep(500);
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager());
     }
 
     // Runs kivtree with the input on its standard input.

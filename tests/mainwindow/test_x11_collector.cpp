@@ -21,7 +21,7 @@ protected:
                 << tool << " is missing; run scripts/install-deps";
         kiv_ = QFileInfo(kivclip_).absolutePath() + "/kiv";
         ASSERT_TRUE(QFileInfo::exists(kiv_)) << kiv_.toStdString();
-        StartWindowManager();
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager());
     }
 
     bool Shown(const QString& title) {

@@ -32,26 +32,15 @@ protected:
         if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return;
         server_ = std::make_unique<kiv::test::XvfbServer>();
         up_ = server_->Start();
-        const QString openbox = QStandardPaths::findExecutable("openbox");
-        if (up_ && !openbox.isEmpty()) {
-            wm_ = Launch(openbox, {}, {});
-            QThread::msleep(500);
-        }
+        if (up_) wm_ = server_->StartWindowManager();
     }
-    static void TearDownTestSuite() {
-        if (wm_ && wm_->state() != QProcess::NotRunning) {
-            wm_->terminate();
-            if (!wm_->waitForFinished(5000)) wm_->kill();
-        }
-        wm_.reset();
-        server_.reset();
-    }
+    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
         for (const char* tool : {"Xvfb", "openbox", "xdotool"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
         ASSERT_TRUE(up_) << "Xvfb did not start";
-        ASSERT_TRUE(wm_ && wm_->state() == QProcess::Running) << "openbox did not start";
+        ASSERT_TRUE(wm_.isEmpty() && server_->WindowManagerRunning()) << wm_.toStdString();
         bin_ = qEnvironmentVariable("KIV_BIN_DIR", QCoreApplication::applicationDirPath());
         for (const char* program : {"kiv", "kivclip", "kivtree"})
             ASSERT_TRUE(QFileInfo::exists(bin_ + "/" + program)) << program;
@@ -141,7 +130,8 @@ protected:
     QTemporaryDir dir_;
     std::vector<std::unique_ptr<QProcess>> children_;
     static inline std::unique_ptr<kiv::test::XvfbServer> server_;
-    static inline std::unique_ptr<QProcess> wm_;
+    // What went wrong starting the window manager; empty when it runs.
+    static inline QString wm_;
     static inline bool up_ = false;
 };
 
