@@ -545,12 +545,14 @@ void TDatastructureLife::RememberOpened(const std::string& path) {
         section.emplace_back(key, KivIni().ReadString(kLastOpenedSection, key, ""));
     const TLastOpened last = UpdateLastOpened(section, path);
     SetLastOpenedCaptions(last.Entries);
+    TIniSection stored = last.Section;
+    for (int n = int(stored.size()) + 1; n <= kLastOpenedCount; ++n)
+        stored.emplace_back(IntToStr(n), "");
+    // Opening the file that heads the list again changes nothing: kiv.ini is left as it is.
+    if (stored == section) return;
     IniFile::Batch batch(KivIni());
     KivIni().EraseSection(kLastOpenedSection);
-    for (const auto& [key, value] : last.Section)
-        KivIni().WriteString(kLastOpenedSection, key, value);
-    for (int n = int(last.Section.size()) + 1; n <= kLastOpenedCount; ++n)
-        KivIni().WriteString(kLastOpenedSection, IntToStr(n), "");
+    for (const auto& [key, value] : stored) KivIni().WriteString(kLastOpenedSection, key, value);
     batch.Commit();
 }
 

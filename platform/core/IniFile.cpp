@@ -152,9 +152,7 @@ void IniFile::Refresh() const {
         }
         return;
     }
-    if (known_ && exists_ && NsOf(st.st_mtim) == mtimeNs_ && NsOf(st.st_ctim) == ctimeNs_ &&
-        uint64_t(st.st_size) == size_ && uint64_t(st.st_ino) == ino_ && uint64_t(st.st_dev) == dev_)
-        return;
+    if (known_ && exists_ && IsVersion(st)) return;
     std::string bytes;
     try {
         bytes = ReadWholeFile(path_);
@@ -167,9 +165,20 @@ void IniFile::Refresh() const {
         return;
     }
     Parse(bytes);
+    stored_ = std::move(bytes);
     exists_ = true;
     unreadable_ = 0;
     known_ = true;
+    RememberVersion(st);
+}
+
+bool IniFile::IsVersion(const struct stat& st) const {
+    return NsOf(st.st_mtim) == mtimeNs_ && NsOf(st.st_ctim) == ctimeNs_ &&
+           uint64_t(st.st_size) == size_ && uint64_t(st.st_ino) == ino_ &&
+           uint64_t(st.st_dev) == dev_;
+}
+
+void IniFile::RememberVersion(const struct stat& st) const {
     mtimeNs_ = NsOf(st.st_mtim);
     ctimeNs_ = NsOf(st.st_ctim);
     size_ = uint64_t(st.st_size);
@@ -227,6 +236,11 @@ int IniFile::RemoveStaleTemporaries(const std::string& path) {
 void IniFile::WriteOut() {
     std::string bytes = bom_;
     for (const auto& l : lines_) bytes += l.text + l.eol;
+    // Changes that leave the text as the file holds it (the recent files at every start)
+    // need no replace and no sync.
+    struct stat now {};
+    if (known_ && exists_ && bytes == stored_ && ::stat(path_.c_str(), &now) == 0 && IsVersion(now))
+        return;
     try {
         WriteFileAtomic(WriteTarget(path_), bytes);
     } catch (const EFileError& e) {
@@ -235,13 +249,10 @@ void IniFile::WriteOut() {
     }
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0) {
+        stored_ = std::move(bytes);
         exists_ = true;
         known_ = true;
-        mtimeNs_ = NsOf(st.st_mtim);
-        ctimeNs_ = NsOf(st.st_ctim);
-        size_ = uint64_t(st.st_size);
-        ino_ = uint64_t(st.st_ino);
-        dev_ = uint64_t(st.st_dev);
+        RememberVersion(st);
     } else {
         known_ = false;
     }

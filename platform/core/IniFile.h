@@ -13,6 +13,8 @@
 // A missing file reads as empty and is created by the first write. A file that exists but
 // cannot be read also reads as empty, and then refuses to be overwritten (EFileError).
 // The file is read again whenever it changed on disk, so two objects over one file agree.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -96,6 +98,9 @@ private:
     };
 
     void Refresh() const;
+    // Whether the file's identity is the version the cache came from; taking a new one.
+    bool IsVersion(const struct stat& st) const;
+    void RememberVersion(const struct stat& st) const;
     void Parse(const std::string& bytes) const;
     static void Classify(Line& l);
     // Writes the lines now, or at the batch's commit.
@@ -113,6 +118,7 @@ private:
     // Cache of the file's lines and the identity of the version they came from.
     mutable std::vector<Line> lines_;
     mutable std::string bom_;
+    mutable std::string stored_;  // the bytes of that version
     mutable bool known_ = false;
     mutable bool exists_ = false;
     mutable int unreadable_ = 0;  // errno of a failed read of an existing file

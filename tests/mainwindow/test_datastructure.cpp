@@ -210,6 +210,27 @@ TEST_F(Datastructure, RecentFilesKeepTheFourMostRecentThatExist) {
         QStringLiteral("1: ")));
 }
 
+TEST_F(Datastructure, OpeningTheFileThatHeadsTheRecentFilesLeavesKivIniAlone) {
+    TForm1* f = Start();
+    for (const char* n : {"d1", "d2"}) MakeJoined(Home() + n + ".kiv", n);
+    f->Datastructure().OpenDatastructureFile(Home() + "d1.kiv");
+    f->Datastructure().OpenDatastructureFile(Home() + "d2.kiv");
+    const auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat((Home() + "kiv.ini").c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    f->Datastructure().OpenDatastructureFile(Home() + "d2.kiv");
+    EXPECT_EQ(inode(), before) << "the list is as it was: no replace";
+    f->Datastructure().OpenDatastructureFile(Home() + "d1.kiv");
+    EXPECT_NE(inode(), before);
+    IniFile ini(Home() + "kiv.ini");
+    EXPECT_EQ(ini.ReadString("LastOpened", "1", ""), "||d1.kiv");
+    EXPECT_EQ(ini.ReadString("LastOpened", "2", ""), "||d2.kiv");
+    EXPECT_EQ(ini.ReadString("LastOpened", "3", ""), "||FirstKivDB.kiv");
+}
+
 TEST_F(Datastructure, AutoBackupOncePerRunAndOnlyOfASoundFile) {
     MakeJoined(Home() + "a.kiv", "alpha");
     MakeJoined(Home() + "b.kiv", "beta");

@@ -388,6 +388,31 @@ TEST_F(IniFileTest, ABatchWritesItsChangesByOneReplaceAtCommit) {
     EXPECT_EQ(IniFile(path_).ReadString("T", "a", ""), "x");
 }
 
+TEST_F(IniFileTest, AWriteThatChangesNothingLeavesTheFileInPlace) {
+    Put("[Settings]\r\nx=1\r\n\r\n[LastOpened]\r\n1=a.kiv\r\n2=b.kiv\r\n");
+    IniFile ini(path_), other(path_);
+    const ino_t before = Inode();
+    ini.WriteString("LastOpened", "1", "a.kiv");
+    {
+        // As the recent files are stored: the section erased and written again as it was.
+        IniFile::Batch batch(ini);
+        ini.EraseSection("LastOpened");
+        ini.WriteString("LastOpened", "1", "a.kiv");
+        ini.WriteString("LastOpened", "2", "b.kiv");
+        batch.Commit();
+    }
+    EXPECT_EQ(Inode(), before) << "no replace for the same text";
+    // The same text as this object last saw is still a change when the file moved on.
+    other.WriteString("LastOpened", "1", "c.kiv");
+    ini.WriteString("LastOpened", "2", "b.kiv");
+    EXPECT_EQ(Get(), "[Settings]\r\nx=1\r\n\r\n[LastOpened]\r\n1=c.kiv\r\n2=b.kiv\r\n");
+    const ino_t changed = Inode();
+    EXPECT_NE(changed, before);
+    ini.WriteString("LastOpened", "2", "d.kiv");
+    EXPECT_NE(Inode(), changed);
+    EXPECT_EQ(IniFile(path_).ReadString("LastOpened", "2", ""), "d.kiv");
+}
+
 TEST_F(IniFileTest, ABatchEndedByAnExceptionLeavesTheFileAsItWas) {
     Put("[S]\r\nk=1\r\n");
     IniFile ini(path_);
