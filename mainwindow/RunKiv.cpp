@@ -9,6 +9,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/startup/Startup.h"
+#include "platform/qt/DesktopWarmup.h"
 #include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/KivApplication.h"
 #include "platform/qt/Program.h"
@@ -34,9 +35,13 @@ int RunKiv(int argc, char** argv) {
     KivApplication app(argc, argv);
     KivApplication::setApplicationName(QStringLiteral("KIV"));
     KivApplication::setQuitOnLastWindowClosed(false);
+    // Beside the drags, the clipboard and the panels' bitmaps and font, none of which asks
+    // for an icon of the theme.
+    DesktopWarmup warmup;
     // Drags and the clipboard of the desktop, for every drop target and source.
     UseQtDragDrop();
     CreatePanelsManager();
+    warmup.Join();
 
     int rc = 0;
     {

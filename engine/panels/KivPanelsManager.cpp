@@ -63,21 +63,6 @@ TKivPanelsManager::TKivPanelsManager() {
     ClipBitmap = LoadBitmap("clip1");
     CloneBitmap = LoadBitmap("ClonePointer");
     TextBitmap = LoadBitmap("TextBMP");
-
-    // Index 0 is the icon of a file of no known type, as the system list began with one.
-    AddIcon(QString(), QFileIconProvider().icon(QFileIconProvider::File));
-
-    // The web-page icon: asked for an empty page made in our private folder.
-    const std::string temp = GetTempPathWithBackslash();
-    if (!temp.empty()) {
-        const std::string probe = temp + "kiv_htm.htm";
-        { std::ofstream f(probe, std::ios::binary | std::ios::trunc); }
-        if (FileExists(probe)) {
-            const int i = SystemIconIndex(probe);
-            if (i > 0) HtmIconIndex = i;
-            RemoveFile(probe);
-        }
-    }
     FormActive = true;
     ApplySchemeFont();
 }
@@ -242,7 +227,27 @@ int TKivPanelsManager::AddIcon(const QString& key, const QIcon& icon) {
     return i;
 }
 
+// The icon theme and the MIME database are read at the first link row drawn, not at
+// every start: a level without links never pays for them.
+void TKivPanelsManager::StartIconList() {
+    if (iconListStarted_) return;
+    iconListStarted_ = true;
+    // Index 0 is the icon of a file of no known type, as the system list began with one.
+    AddIcon(QString(), QFileIconProvider().icon(QFileIconProvider::File));
+
+    // The web-page icon: asked for an empty page made in our private folder.
+    const std::string temp = GetTempPathWithBackslash();
+    if (temp.empty()) return;
+    const std::string probe = temp + "kiv_htm.htm";
+    { std::ofstream f(probe, std::ios::binary | std::ios::trunc); }
+    if (!FileExists(probe)) return;
+    const int i = SystemIconIndex(probe);
+    if (i > 0) HtmIconIndex = i;
+    RemoveFile(probe);
+}
+
 int TKivPanelsManager::SystemIconIndex(const std::string& path) {
+    StartIconList();
     const QString qpath = QString::fromStdString(path);
     const QFileInfo info(qpath);
     if (!info.exists()) return -1;
@@ -265,6 +270,7 @@ QPixmap TKivPanelsManager::SystemSmallIcon(int i) const {
 }
 
 int TKivPanelsManager::LinkIconIndex(const std::string& target) {
+    StartIconList();
     if (HtmIconIndex > 0 && IsURLText(target)) return HtmIconIndex;
     if (target.empty() || IsOnOpticalDisc(target)) return -1;
     struct stat st {};

@@ -54,7 +54,7 @@ public:
     bool Navigating = false;  // the main window reloads the panels itself
     bool FormActive = true;   // the main window is active
     bool TreeMode = false;
-    int HtmIconIndex = -1;  // file-type icon of web pages, -1 unknown
+    int HtmIconIndex = -1;  // file-type icon of web pages, -1 unknown (or not yet asked)
     bool TextOnly = false;
     int LineHeight = 16;  // text height of the scheme font: the panels' line pitch
 
@@ -90,16 +90,18 @@ public:
     int LinkIconIndex(const std::string& target);
     // The icon index of an existing path's type (the icon is added when new).
     int SystemIconIndex(const std::string& path);
-    int SystemIconCount() const { return int(icons_.size()); }
+    int SystemIconCount() const { return int(icons_.size()); }  // 0 before the first ask
     // A 16 x 16 image of icon i; null when i is not an index of the list.
     QPixmap SystemSmallIcon(int i) const;
 
 private:
     int AddIcon(const QString& key, const QIcon& icon);
+    void StartIconList();
 
     std::string pathUpper_;
     std::vector<QIcon> icons_;
     std::map<QString, int> iconIndex_;  // by type key
+    bool iconListStarted_ = false;
     std::map<std::string, int>
         pathIcon_;  // icon index of paths already asked for (painting asks often)
 };
