@@ -32,12 +32,13 @@ int RunKiv(int argc, char** argv) {
     }
     ChooseQtPlatform();
     InitProgramFolders();
+    // Beside the application object, the drags, the clipboard and the panels' bitmaps and
+    // font, none of which asks for an icon of the theme.
+    DesktopWarmup warmup;
     KivApplication app(argc, argv);
     KivApplication::setApplicationName(QStringLiteral("KIV"));
     KivApplication::setQuitOnLastWindowClosed(false);
-    // Beside the drags, the clipboard and the panels' bitmaps and font, none of which asks
-    // for an icon of the theme.
-    DesktopWarmup warmup;
+    warmup.ApplicationMade();
     // Drags and the clipboard of the desktop, for every drop target and source.
     UseQtDragDrop();
     CreatePanelsManager();

@@ -1,12 +1,18 @@
 #include "platform/qt/DesktopWarmup.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QIcon>
 #include <QMimeDatabase>
 
 namespace kiv {
 
 DesktopWarmup::DesktopWarmup()
-    : thread_([] {
+    : thread_([made = application_.get_future()]() mutable {
+          // Qt's font database calls this too; the configuration is made once (fontconfig
+          // installs it atomically), so the later call finds it.
+          FcInit();
+          if (!made.get()) return;
           // The icon of a file of no known type: the panels' first file-type icon, and a
           // lookup that reads the theme and the themes it inherits.
           static_cast<void>(QIcon::fromTheme(QStringLiteral("text-x-generic")));
@@ -16,7 +22,18 @@ DesktopWarmup::DesktopWarmup()
 
 DesktopWarmup::~DesktopWarmup() { Join(); }
 
+void DesktopWarmup::ApplicationMade() {
+    if (told_) return;
+    told_ = true;
+    application_.set_value(true);
+}
+
 void DesktopWarmup::Join() {
+    if (!told_) {
+        // No application came: only fontconfig was read.
+        told_ = true;
+        application_.set_value(false);
+    }
     if (thread_.joinable()) thread_.join();
 }
 

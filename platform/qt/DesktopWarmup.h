@@ -1,26 +1,31 @@
 #pragma once
-// The desktop's icon theme and MIME database, read on a helper thread while the start builds
-// what needs neither. The first themed icon parses the theme's index (thousands of lines for
-// hicolor) and the first file type reads the MIME cache; here both are done beside the main
-// thread instead of in front of the first paint.
+// What the start reads of the desktop before its first paint, read on a helper thread while
+// the main thread builds what needs none of it: fontconfig's configuration and font caches
+// (about 3 ms, from before the application object exists), then the icon theme (the first
+// themed icon parses the theme's index, thousands of lines for hicolor) and the MIME cache.
+#include <future>
 #include <thread>
 
 namespace kiv {
 
 class DesktopWarmup {
 public:
-    // Starts the reading; the application object must exist.
+    // Starts with fontconfig, which needs no application object.
     DesktopWarmup();
     // Joins when not joined yet.
     ~DesktopWarmup();
     DesktopWarmup(const DesktopWarmup&) = delete;
     DesktopWarmup& operator=(const DesktopWarmup&) = delete;
 
+    // The application object exists: the icon theme and the MIME database follow.
+    void ApplicationMade();
     // Waits for the reading. The icon theme's loader is not locked against a second thread:
     // call this before anything on the main thread asks for a themed or a style's icon.
     void Join();
 
 private:
+    std::promise<bool> application_;
+    bool told_ = false;
     std::thread thread_;
 };
 
