@@ -130,9 +130,13 @@ void TDatastructureLife::Subscribe(TWindowEvents& events) {
     const auto openLinked = [this](const std::string& path) { OpenDatastructureFile(path); };
     panels_->SetOpenLinked(openLinked);
     nav_->SetDatastructureHooks(openLinked, [this] { AddCurrentTopicToMarks(); });
-    // The open datastructure's first topic goes into the panes.
-    events.DatastructureOpened.Subscribe(
-        [this] { GuardCall([this] { ctx_.ReloadCurrentRow(); }); });
+    // The open datastructure's first topic goes into the panes, unless a feature heard
+    // before (the current thread's navigation) has shown the topic already: the card is
+    // laid out once.
+    events.TopicShown.Subscribe([this](TKivStringGrid*, int) { topicShownAtOpen_ = true; });
+    events.DatastructureOpened.Subscribe([this] {
+        if (!topicShownAtOpen_) GuardCall([this] { ctx_.ReloadCurrentRow(); });
+    });
 }
 
 void TDatastructureLife::BuildComponents() {
@@ -526,6 +530,7 @@ void TDatastructureLife::FinishOpen(const std::string& path, const std::string& 
                    MsgType::Information, MsgButtons::OK);
     if (!unreadCards.empty()) TellUnreadCards(unreadCards);
     // The outline is open; a topic whose cards cannot be read is reported and the rest stays usable.
+    topicShownAtOpen_ = false;
     ctx_.Events().DatastructureOpened.Fire();
     ctx_.Open().BookMark->MarksPending = false;
 }

@@ -196,6 +196,7 @@ private:
     bool settingsReported_ = false;
     // An open tells what it could not read once.
     bool unreadTold_ = false;
+    bool topicShownAtOpen_ = false;  // since DatastructureOpened began
 };
 
 }  // namespace kiv

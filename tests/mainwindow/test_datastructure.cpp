@@ -231,6 +231,27 @@ TEST_F(Datastructure, OpeningTheFileThatHeadsTheRecentFilesLeavesKivIniAlone) {
     EXPECT_EQ(ini.ReadString("LastOpened", "3", ""), "||FirstKivDB.kiv");
 }
 
+TEST_F(Datastructure, AnOpenShowsItsTopicOnce) {
+    TForm1* f = Start();
+    MakeJoined(Home() + "a.kiv", "one two(inner)");
+    MakeJoined(Home() + "b.kiv", "beta");
+    std::vector<std::string> shown;
+    f->Events().TopicShown.Subscribe(
+        [&](TKivStringGrid* g, int row) { shown.push_back(g->Nester->Caption(row)); });
+    f->Datastructure().OpenDatastructureFile(Home() + "a.kiv");
+    EXPECT_EQ(shown, std::vector<std::string>{"one"}) << "no marks yet: the first topic";
+    TKivStringGrid* p1 = f->Panels().sgdFirst;
+    p1->SelectRow(1);
+    f->Datastructure().OpenDatastructureFile(Home() + "b.kiv");
+    shown.clear();
+    // Back to the thread the close kept: one showing of where the user stood.
+    f->Datastructure().OpenDatastructureFile(Home() + "a.kiv");
+    EXPECT_EQ(shown, std::vector<std::string>{"two"});
+    EXPECT_EQ(f->TextCard().lblCurDescr->text(), QStringLiteral("two"));
+    EXPECT_EQ(f->Panels().sgdSecond->Nester->Caption(0), "inner");
+    Stop();  // before the handler's locals go
+}
+
 TEST_F(Datastructure, AutoBackupOncePerRunAndOnlyOfASoundFile) {
     MakeJoined(Home() + "a.kiv", "alpha");
     MakeJoined(Home() + "b.kiv", "beta");
