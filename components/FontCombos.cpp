@@ -67,8 +67,10 @@ public:
 void RebuildSharedFontList() {
     QStringList names;
     for (const QString& family : QFontDatabase::families()) {
-        // Generic names ("Serif", "Monospace") are no faces and do not count.
+        // Generic names ("Serif", "Monospace") are no faces and do not count; asking about
+        // them costs fontconfig's substitution, about 0.3 ms a name.
         const QString face = WithoutFoundry(family);
+        if (IsGenericFamily(face)) continue;
         if (!QFontDatabase::isPrivateFamily(family) && IsScalableFont(face)) names << face;
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

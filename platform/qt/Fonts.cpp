@@ -126,8 +126,7 @@ bool FamilyInstalled(const QString& family) {
             const qsizetype at = f.lastIndexOf(QLatin1String(" ["));
             if (at > 0 && f.endsWith(QLatin1Char(']'))) names.insert(f.left(at).toLower());
         }
-        for (const char* generic : {"serif", "sans serif", "monospace"})
-            names.remove(QString::fromLatin1(generic));
+        names.removeIf([](const QString& name) { return IsGenericFamily(name); });
         return names;
     }();
     auto it = cache.constFind(family);
@@ -135,6 +134,12 @@ bool FamilyInstalled(const QString& family) {
         it = cache.insert(family,
                           listed.contains(family.toLower()) || QFontDatabase::hasFamily(family));
     return *it;
+}
+
+bool IsGenericFamily(const QString& family) {
+    for (const char* generic : {"serif", "sans serif", "monospace"})
+        if (family.compare(QLatin1String(generic), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 QString SubstituteFontName(const QString& storedName) {

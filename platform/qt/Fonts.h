@@ -22,6 +22,9 @@ QString SubstituteFontName(const QString& storedName);
 // QFontDatabase::hasFamily, asked once for each name: the font database's answer takes
 // fontconfig's substitution and does not change while we run.
 bool FamilyInstalled(const QString& family);
+// "Serif", "Sans Serif" and "Monospace" (any case): the generic families the font database
+// lists beside the faces; they name no face of their own.
+bool IsGenericFamily(const QString& family);
 // A font for drawing a stored name, point size and style bits.
 QFont FontFromStored(const QString& storedName, int pointSize, TFontStyles styles = 0);
 TFontStyles StylesOf(const QFont& f);

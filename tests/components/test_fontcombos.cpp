@@ -58,6 +58,7 @@ TEST(SharedFontList, SortedScalableFamiliesWithoutRepeats) {
     for (qsizetype i = 0; i < list.size(); ++i) {
         EXPECT_TRUE(IsScalableFont(list[i])) << list[i].toStdString();
         EXPECT_FALSE(list[i].contains(" [")) << list[i].toStdString();  // no foundry
+        EXPECT_FALSE(IsGenericFamily(list[i])) << list[i].toStdString();
         if (i > 0) {
             EXPECT_LT(list[i - 1].compare(list[i], Qt::CaseInsensitive), 0)
                 << list[i].toStdString();
