@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "components/FormatGlyphs.h"
 #include "dragdrop/QtDragDrop.h"
 #include "engine/panels/KivPanelsManager.h"
 #include "mainwindow/MainWindow.h"
@@ -39,6 +40,12 @@ int RunKiv(int argc, char** argv) {
     KivApplication::setApplicationName(QStringLiteral("KIV"));
     KivApplication::setQuitOnLastWindowClosed(false);
     warmup.ApplicationMade();
+    // The helpers end before the application object goes, however the start ends.
+    const struct JoinWarmup {
+        DesktopWarmup& warmup;
+        ~JoinWarmup() { warmup.Join(); }
+    } joinWarmup{warmup};
+    const FormatGlyphsDrawing glyphs;
     // Drags and the clipboard of the desktop, for every drop target and source.
     UseQtDragDrop();
     CreatePanelsManager();

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "components/FontCombos.h"
+#include "components/FormatGlyphs.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
@@ -40,22 +41,7 @@ namespace {
 
 constexpr int kIndentStep = 20;
 
-// A letter as a button face, drawn in the area.
-QPixmap GlyphPixmap(const QString& glyph, TFontStyles style, int pixelSize, const QRect& area) {
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f = FontFromStored(QStringLiteral("Times New Roman"), 11, style);
-    f.setPixelSize(pixelSize);
-    p.setFont(f);
-    p.setPen(QColor(30, 30, 30));
-    p.drawText(area, Qt::AlignCenter, glyph);
-    return pm;
-}
-
-QIcon GlyphIcon(const QString& glyph, TFontStyles style) {
-    return QIcon(GlyphPixmap(glyph, style, 15, QRect(0, 0, 18, 18)));
-}
+QIcon GlyphIcon(TFormatGlyph glyph) { return QIcon(QPixmap::fromImage(FormatGlyph(glyph))); }
 
 // Lines of text as a paragraph button shows them: aligned, bulleted or indented.
 QIcon ParagraphIcon(Qt::Alignment align, bool bullets = false, int indent = 0) {
@@ -93,7 +79,7 @@ QIcon ParagraphIcon(Qt::Alignment align, bool bullets = false, int indent = 0) {
 
 // The colour button's face: a letter over a bar of red.
 QIcon ColorButtonIcon() {
-    QPixmap pm = GlyphPixmap(QStringLiteral("A"), fsBold, 13, QRect(0, 0, 18, 14));
+    QPixmap pm = QPixmap::fromImage(FormatGlyph(TFormatGlyph::Color));
     QPainter(&pm).fillRect(QRect(2, 14, 14, 3), toQColor(clRed));
     return QIcon(pm);
 }
@@ -174,14 +160,14 @@ void TTextCard::BuildFormatBar() {
 
     acBold = Action(w, "acBold", QStringLiteral("Bold"), true);
     acBold->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    acBold->setIcon(GlyphIcon(QStringLiteral("B"), fsBold));
+    acBold->setIcon(GlyphIcon(TFormatGlyph::Bold));
     acItalic = Action(w, "acItalic", QStringLiteral("Italic"), true);
     acItalic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    acItalic->setIcon(GlyphIcon(QStringLiteral("I"), fsItalic));
+    acItalic->setIcon(GlyphIcon(TFormatGlyph::Italic));
     acUnderline = Action(w, "acUnderline", QStringLiteral("Uderline"), true);
     acUnderline->setToolTip(QStringLiteral("Underline"));
     acUnderline->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    acUnderline->setIcon(GlyphIcon(QStringLiteral("U"), fsUnderline));
+    acUnderline->setIcon(GlyphIcon(TFormatGlyph::Underline));
     const std::pair<KivAction*, uint8_t> styles[] = {{acBold, kFlagBold},
                                                      {acItalic, kFlagItalic},
                                                      {acUnderline, kFlagUnderline}};
@@ -194,7 +180,7 @@ void TTextCard::BuildFormatBar() {
         };
     }
     btnStrike = Button(tbFormat, "btnStrike", QStringLiteral("Strike Out"),
-                       GlyphIcon(QStringLiteral("S"), fsStrikeOut), true);
+                       GlyphIcon(TFormatGlyph::StrikeOut), true);
     connect(btnStrike, &QToolButton::clicked, this,
             [this] { GuardCall([this] { ApplyStyle(kFlagStrikeOut, btnStrike->isChecked()); }); });
     tbFormat->addSeparator();

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QSet>
+#include <mutex>
 
 namespace kiv {
 
@@ -112,6 +113,13 @@ QString Resolve(const QString& name) {
     return trimmed;
 }
 
+// The name caches below are asked from the helper thread that draws the format bar's
+// letters as well as from the main thread.
+std::mutex& FontCacheLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 bool FamilyInstalled(const QString& family) {
@@ -129,11 +137,16 @@ bool FamilyInstalled(const QString& family) {
         names.removeIf([](const QString& name) { return IsGenericFamily(name); });
         return names;
     }();
-    auto it = cache.constFind(family);
-    if (it == cache.constEnd())
-        it = cache.insert(family,
-                          listed.contains(family.toLower()) || QFontDatabase::hasFamily(family));
-    return *it;
+    {
+        const std::lock_guard<std::mutex> hold(FontCacheLock());
+        if (const auto it = cache.constFind(family); it != cache.constEnd()) return *it;
+    }
+    // Asked outside the lock (the database has its own): a second thread asking the same
+    // name meanwhile gets the same answer.
+    const bool installed = listed.contains(family.toLower()) || QFontDatabase::hasFamily(family);
+    const std::lock_guard<std::mutex> hold(FontCacheLock());
+    cache.insert(family, installed);
+    return installed;
 }
 
 bool IsGenericFamily(const QString& family) {
@@ -146,9 +159,12 @@ QString SubstituteFontName(const QString& storedName) {
     // Asking the font database is slow and the answer does not change while we run.
     static QHash<QString, QString> cache;
     const QString key = storedName.toLower();
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd()) return *it;
+    {
+        const std::lock_guard<std::mutex> hold(FontCacheLock());
+        if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    }
     QString family = Resolve(storedName);
+    const std::lock_guard<std::mutex> hold(FontCacheLock());
     cache.insert(key, family);
     return family;
 }

@@ -20,7 +20,8 @@ constexpr TFontStyles fsStrikeOut = 8;
 // fontconfig's own substitution.
 QString SubstituteFontName(const QString& storedName);
 // QFontDatabase::hasFamily, asked once for each name: the font database's answer takes
-// fontconfig's substitution and does not change while we run.
+// fontconfig's substitution and does not change while we run. This, SubstituteFontName and
+// FontFromStored may be called from any thread.
 bool FamilyInstalled(const QString& family);
 // "Serif", "Sans Serif" and "Monospace" (any case): the generic families the font database
 // lists beside the faces; they name no face of their own.
