@@ -365,7 +365,8 @@ void BM_XStartLargeTree(benchmark::State& state) {
     state.counters["plain_peak_MB"] = plainPeak;
     state.SetLabel(late.empty() ? "no GL or WebEngine library at settle" : "mapped: " + late);
 }
-BENCHMARK(BM_XStartLargeTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+// 21 pairs: on a shared virtual machine single starts vary by 10 ms and more.
+BENCHMARK(BM_XStartLargeTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 
 // The address box where the program last reported it, or false.
 bool ReportedCentre(const std::string& report, const std::string& name, int& x, int& y) {
