@@ -419,6 +419,7 @@ private:
     void ShowEditorChar(QChar Ch);
     void FocusArrived(QFocusEvent* e, bool fromEditor);
     void FocusLeft(QFocusEvent* e);
+    void UpdateFrameForFocus();
 
     int colCount_ = 5;
     int rowCount_ = 5;

@@ -553,13 +553,20 @@ bool TCustomGrid::IsActiveControl() const {
     return f && (f == this || isAncestorOf(f));
 }
 
+// Qt's default repaints the whole widget on a focus change, scroll bars included (a tall
+// one takes a millisecond or more, at every activation of the window). Only the frame can
+// show the focus outside the cells, and the cells are repainted by the grid itself.
+void TCustomGrid::UpdateFrameForFocus() {
+    update(QRegion(rect()).subtracted(QRegion(contentsRect())));
+}
+
 void TCustomGrid::focusInEvent(QFocusEvent* e) {
-    QAbstractScrollArea::focusInEvent(e);
+    UpdateFrameForFocus();
     FocusArrived(e, false);
 }
 
 void TCustomGrid::focusOutEvent(QFocusEvent* e) {
-    QAbstractScrollArea::focusOutEvent(e);
+    UpdateFrameForFocus();
     Invalidate();
     // Another window or control took over: a drag of the mouse will not see its release.
     if (e->reason() != Qt::PopupFocusReason) CancelMode();

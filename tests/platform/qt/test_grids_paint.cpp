@@ -1,5 +1,7 @@
 // What the grid paints, sampled at known points of an image of its view (away from text).
 #include <QPainter>
+#include <QScrollBar>
+#include <map>
 
 #include "tests/platform/qt/test_grids_fixture.h"
 
@@ -105,6 +107,61 @@ TEST_F(GridPaint, StringGridDrawsTextInsideItsCell) {
     for (int x = 0; x < 150; ++x) {
         EXPECT_EQ(At(img, x, 30), Rgb(clWhite)) << x;
         EXPECT_EQ(At(img, x, 75), Rgb(clWhite)) << x;
+    }
+}
+
+// Counts the paint events each watched widget receives.
+class PaintCounter : public QObject {
+public:
+    void Watch(QWidget* w) {
+        w->installEventFilter(this);
+        counts[w] = 0;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++counts[o];
+        return false;
+    }
+    void Reset() {
+        for (auto& [w, n] : counts) n = 0;
+    }
+    int Total() const {
+        int n = 0;
+        for (const auto& [w, c] : counts) n += c;
+        return n;
+    }
+    std::map<QObject*, int> counts;
+};
+
+TEST_F(GridPaint, AFocusChangeRepaintsTheCellsAndTheFrameButNotTheScrollBar) {
+    grid->SetBorderStyle(TCustomGrid::bsSingle);
+    grid->SetScrollBars(TCustomGrid::ssVertical);
+    MakeList(50, 20, 120);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+
+    PaintCounter painted;
+    QWidget* bar = grid->verticalScrollBar();
+    painted.Watch(grid);
+    painted.Watch(grid->viewport());
+    painted.Watch(bar);
+    // What the activation asked for is painted first: until a round of events paints nothing.
+    window.repaint();
+    for (int round = 0; round < 100; ++round) {
+        painted.Reset();
+        QCoreApplication::processEvents();
+        if (painted.Total() == 0) break;
+    }
+    for (QWidget* target : {static_cast<QWidget*>(grid), static_cast<QWidget*>(other)}) {
+        SCOPED_TRACE(target == grid ? "focus in" : "focus out");
+        painted.Reset();
+        target->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(target->hasFocus());
+        QTRY_VERIFY(painted.counts[grid->viewport()] > 0);
+        QTRY_VERIFY(painted.counts[grid] > 0);  // the frame, which may show the focus
+        QCoreApplication::processEvents();
+        EXPECT_EQ(painted.counts[bar], 0);
     }
 }
 
