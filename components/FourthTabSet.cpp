@@ -375,6 +375,9 @@ void TFourthTabSet::resizeEvent(QResizeEvent*) {
         fixPending_ = true;
     }
     Changed();
+    // Laid out now, not in the paint: the scroller shown or hidden while the strip paints
+    // would have the strip painted a second time.
+    EnsureLayout();
 }
 
 void TFourthTabSet::changeEvent(QEvent* e) {
