@@ -8,18 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/TextBinWindow.h"
+#include "tests/PaintCounter.h"
 
 namespace kiv::test {
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++Paints;
-        return false;
-    }
-};
 
 TEST(TextBinWindow, HostsTheEditorAboveTheStatusBarAndHandsItBackOnClose) {
     QWidget home;
@@ -55,10 +47,10 @@ TEST(TextBinWindow, ResizingDrawsTheEditorAgain) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
     PaintCounter counter;
-    editor->viewport()->installEventFilter(&counter);
+    counter.Watch(editor->viewport());
     w.resize(w.width() + 40, w.height() + 30);
     QCoreApplication::processEvents();
-    EXPECT_GT(counter.Paints, 0);
+    EXPECT_GT(counter.Paints(editor->viewport()), 0);
     w.OnHide = nullptr;
 }
 

@@ -1,8 +1,8 @@
 // What the grid paints, sampled at known points of an image of its view (away from text).
 #include <QPainter>
 #include <QScrollBar>
-#include <map>
 
+#include "tests/PaintCounter.h"
 #include "tests/platform/qt/test_grids_fixture.h"
 
 namespace kiv::gridtest {
@@ -110,28 +110,6 @@ TEST_F(GridPaint, StringGridDrawsTextInsideItsCell) {
     }
 }
 
-// Counts the paint events each watched widget receives.
-class PaintCounter : public QObject {
-public:
-    void Watch(QWidget* w) {
-        w->installEventFilter(this);
-        counts[w] = 0;
-    }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++counts[o];
-        return false;
-    }
-    void Reset() {
-        for (auto& [w, n] : counts) n = 0;
-    }
-    int Total() const {
-        int n = 0;
-        for (const auto& [w, c] : counts) n += c;
-        return n;
-    }
-    std::map<QObject*, int> counts;
-};
-
 TEST_F(GridPaint, AFocusChangeRepaintsTheCellsAndTheFrameButNotTheScrollBar) {
     grid->SetBorderStyle(TCustomGrid::bsSingle);
     grid->SetScrollBars(TCustomGrid::ssVertical);
@@ -141,7 +119,7 @@ TEST_F(GridPaint, AFocusChangeRepaintsTheCellsAndTheFrameButNotTheScrollBar) {
     other->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
 
-    PaintCounter painted;
+    test::PaintCounter painted;
     QWidget* bar = grid->verticalScrollBar();
     painted.Watch(grid);
     painted.Watch(grid->viewport());
@@ -158,10 +136,10 @@ TEST_F(GridPaint, AFocusChangeRepaintsTheCellsAndTheFrameButNotTheScrollBar) {
         painted.Reset();
         target->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(target->hasFocus());
-        QTRY_VERIFY(painted.counts[grid->viewport()] > 0);
-        QTRY_VERIFY(painted.counts[grid] > 0);  // the frame, which may show the focus
+        QTRY_VERIFY(painted.Paints(grid->viewport()) > 0);
+        QTRY_VERIFY(painted.Paints(grid) > 0);  // the frame, which may show the focus
         QCoreApplication::processEvents();
-        EXPECT_EQ(painted.counts[bar], 0);
+        EXPECT_EQ(painted.Paints(bar), 0);
     }
 }
 
