@@ -19,8 +19,13 @@
 #include "platform/core/StoredPath.h"
 #include "platform/qt/Fonts.h"
 
-// The panels' images live in a static library: their resource must be registered by hand.
-static void InitPanelsResources() { Q_INIT_RESOURCE(panels); }
+// The panels' bitmaps are compiled in: read from a resource, the image reader would first
+// ask every image-format plugin whether it knows the bytes, and the start would wait for
+// the helper that loads those plugins.
+#include "engine/panels/images/ClonePointer.xpm"
+#include "engine/panels/images/TextBMP.xpm"
+#include "engine/panels/images/clip1.xpm"
+#include "engine/panels/images/links.xpm"
 
 namespace kiv {
 
@@ -30,9 +35,9 @@ int PanelCount = 3;
 namespace {
 std::unique_ptr<TKivPanelsManager> gManager;
 
-QPixmap LoadBitmap(const char* name) {
-    QPixmap p(QString(":/panels/") + name);
-    if (p.isNull()) throw EKivError(std::string("Bitmap resource not found: ") + name);
+QPixmap LoadBitmap(const char* const xpm[], const char* name) {
+    QPixmap p = QPixmap::fromImage(QImage(xpm));
+    if (p.isNull()) throw EKivError(std::string("Bitmap could not be read: ") + name);
     return p;
 }
 
@@ -58,11 +63,10 @@ std::string UnescapeMountField(const std::string& s) {
 // ---- life ----
 
 TKivPanelsManager::TKivPanelsManager() {
-    InitPanelsResources();
-    LinksBitmap = LoadBitmap("links");
-    ClipBitmap = LoadBitmap("clip1");
-    CloneBitmap = LoadBitmap("ClonePointer");
-    TextBitmap = LoadBitmap("TextBMP");
+    LinksBitmap = LoadBitmap(links, "links");
+    ClipBitmap = LoadBitmap(clip1, "clip1");
+    CloneBitmap = LoadBitmap(ClonePointer, "ClonePointer");
+    TextBitmap = LoadBitmap(TextBMP, "TextBMP");
     FormActive = true;
     ApplySchemeFont();
 }

@@ -2,7 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QBuffer>
+#include <QDBusConnection>
 #include <QIcon>
+#include <QImageReader>
 #include <QMimeDatabase>
 
 namespace kiv {
@@ -26,6 +29,13 @@ void DesktopWarmup::ApplicationMade() {
     if (told_) return;
     told_ = true;
     application_.set_value(true);
+    bus_ = std::thread([] { static_cast<void>(QDBusConnection::sessionBus().isConnected()); });
+    imageFormats_ = std::thread([] {
+        QByteArray bytes("KIV", 3);
+        QBuffer probe(&bytes);
+        probe.open(QIODevice::ReadOnly);
+        static_cast<void>(QImageReader(&probe).canRead());
+    });
 }
 
 void DesktopWarmup::Join() {
@@ -34,7 +44,8 @@ void DesktopWarmup::Join() {
         told_ = true;
         application_.set_value(false);
     }
-    if (thread_.joinable()) thread_.join();
+    for (std::thread* t : {&thread_, &bus_, &imageFormats_})
+        if (t->joinable()) t->join();
 }
 
 }  // namespace kiv
