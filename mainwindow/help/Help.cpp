@@ -20,16 +20,22 @@ THelp::THelp(IWindowContext& ctx) : QObject(&ctx.Window()), ctx_(ctx), launch_(c
 
 void THelp::BuildComponents() {
     QMainWindow* w = &ctx_.Window();
-    frmAbout = new TfrmAbout(w);
+    Help1 = Named(ctx_.Skeleton().MainMenu1->addMenu(QStringLiteral("&Help")), "Help1");
+    About1 = Item(w, "About1", QStringLiteral("About..."));
+    Help1->addAction(About1);
+    connect(About1, &QAction::triggered, this,
+            [this] { GuardCall([this] { AboutWindow().exec(); }); });
+}
+
+TfrmAbout& THelp::AboutWindow() {
+    if (frmAbout) return *frmAbout;
+    frmAbout = new TfrmAbout(&ctx_.Window());
     frmAbout->LaunchLink = [this](const QString& link) {
         launch_->LaunchLink(TextToStored(link), false, false);
     };
     // Where the latest version is offered: the web site.
     frmAbout->GetLatestVersion = [this] { launch_->LaunchLink(TfrmAbout::kWebSite, false, false); };
-    Help1 = Named(ctx_.Skeleton().MainMenu1->addMenu(QStringLiteral("&Help")), "Help1");
-    About1 = Item(w, "About1", QStringLiteral("About..."));
-    Help1->addAction(About1);
-    connect(About1, &QAction::triggered, this, [this] { GuardCall([this] { frmAbout->exec(); }); });
+    return *frmAbout;
 }
 
 void THelp::AddHelpItems(const QList<QAction*>& items) {

@@ -25,6 +25,8 @@ public:
     void AddHelpItems(const QList<QAction*>& items) override;
     void CloseAboutWindow() override;
 
+    // The about window, made the first time it is asked for; null until then.
+    TfrmAbout& AboutWindow();
     TfrmAbout* frmAbout = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;

@@ -120,18 +120,14 @@ void TLaunchCard::BuildActions() {
         TKivStringGrid* g = ctx_.CurrentGrid();
         s->SetEnabled(g && g->IsRowValid(ctx_.CurrentRow()));
     };
-    frmAddUrlLink = new TfrmAddUrlLink(w);
-    frmAddUrlLink->OnAdd = [this](const QString& line) {
-        AddLinksToTopic(ctx_.CurrentGrid(), ctx_.CurrentRow(), TextToStored(line));
-    };
-    frmRenameFile = new TfrmRenameFile(w);
     ShowRenameWindow = [this](const QString& oldPath, const QString&, int tag) {
         // Modal: the topic and the launch card stay what they were when it opened.
         TKivStringGrid* g = ctx_.CurrentGrid();
-        frmRenameFile->OnRenamed = [this, g](int t, const QString& from, const QString& to) {
+        TfrmRenameFile& rename = RenameFileWindow();
+        rename.OnRenamed = [this, g](int t, const QString& from, const QString& to) {
             FileRenamed(t, TextToStored(from), TextToStored(to), g);
         };
-        frmRenameFile->Execute(oldPath, tag);
+        rename.Execute(oldPath, tag);
     };
     acRemoveLinks = Action(w, "acRemoveLinks", QStringLiteral("Remove Attached Link(s)"));
     acRemoveLinks->OnExecute = [this](KivAction*) {
@@ -835,7 +831,21 @@ void TLaunchCard::ChooseProgram() {
 
 void TLaunchCard::AddUrlLink() {
     TKivStringGrid* g = ctx_.CurrentGrid();
-    if (g && g->IsRowValid(ctx_.CurrentRow())) frmAddUrlLink->exec();
+    if (g && g->IsRowValid(ctx_.CurrentRow())) AddUrlLinkWindow().exec();
+}
+
+TfrmAddUrlLink& TLaunchCard::AddUrlLinkWindow() {
+    if (frmAddUrlLink) return *frmAddUrlLink;
+    frmAddUrlLink = new TfrmAddUrlLink(&ctx_.Window());
+    frmAddUrlLink->OnAdd = [this](const QString& line) {
+        AddLinksToTopic(ctx_.CurrentGrid(), ctx_.CurrentRow(), TextToStored(line));
+    };
+    return *frmAddUrlLink;
+}
+
+TfrmRenameFile& TLaunchCard::RenameFileWindow() {
+    if (!frmRenameFile) frmRenameFile = new TfrmRenameFile(&ctx_.Window());
+    return *frmRenameFile;
 }
 
 void TLaunchCard::AddFiles() {

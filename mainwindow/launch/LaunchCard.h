@@ -122,7 +122,10 @@ public:
     // The target the launch commands act on, set when a link popup opens.
     std::string LaunchPopupFile;
 
-    // The add-web-link and rename windows (children of the main window).
+    // The add-web-link and rename windows (children of the main window), made the first
+    // time they are asked for; null until then.
+    TfrmAddUrlLink& AddUrlLinkWindow();
+    TfrmRenameFile& RenameFileWindow();
     TfrmAddUrlLink* frmAddUrlLink = nullptr;
     TfrmRenameFile* frmRenameFile = nullptr;
 

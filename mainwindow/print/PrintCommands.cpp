@@ -48,7 +48,11 @@ void TPrintCommands::BuildComponents() {
     k.File1->addSeparator();
     k.File1->addAction(acPrint);
     k.File1->addAction(PrinterSetup1);
+}
 
+TfrmPrint* TPrintCommands::PrintWindow() {
+    if (frmPrint) return frmPrint.get();
+    QMainWindow& w = ctx_.Window();
     frmPrint = std::make_unique<TfrmPrint>(&w);
     frmPrint->CurrentGrid = [this] { return ctx_.CurrentGrid(); };
     frmPrint->MainForm = &w;
@@ -58,13 +62,15 @@ void TPrintCommands::BuildComponents() {
     };
     // The main window's text find dialog hides; its room hears it.
     frmPrint->CloseFindDialog = [this] { ctx_.Events().PrintWindowChanged.Fire(); };
+    return frmPrint.get();
 }
 
 void TPrintCommands::acPrintExecute() {
     ctx_.FlushCurrentRow();
-    frmPrint->show();
-    frmPrint->raise();
-    frmPrint->activateWindow();
+    TfrmPrint& print = *PrintWindow();
+    print.show();
+    print.raise();
+    print.activateWindow();
 }
 
 void TPrintCommands::acPrintUpdate() { acPrint->SetEnabled(ctx_.DatastructureOpen()); }

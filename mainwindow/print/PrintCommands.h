@@ -28,7 +28,7 @@ public:
     void acPrintUpdate();
     // The printer set-up dialog on the current printer.
     void PrinterSetup1Click();
-    TfrmPrint* PrintWindow() const override { return frmPrint.get(); }
+    TfrmPrint* PrintWindow() override;
     void PutAwayPrintWindow() override;
     KivAction& PrintCommand() override { return *acPrint; }
     void BringBackPrintWindow() override;

@@ -11,8 +11,8 @@ class TfrmPrint;
 class IPrint {
 public:
     virtual ~IPrint() = default;
-    // The print and export window, null until it is made.
-    virtual TfrmPrint* PrintWindow() const = 0;
+    // The print and export window, made the first time it is asked for.
+    virtual TfrmPrint* PrintWindow() = 0;
     // The main window hides: a shown print window hides and is marked to come back.
     virtual void PutAwayPrintWindow() = 0;
     // The main window shows again: a print window put away shows again.

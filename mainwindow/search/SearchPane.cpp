@@ -260,10 +260,14 @@ void TSearchPane::BuildComponents() {
         WebSearchItems.push_back(item);
     }
     k.MainMenu1->insertMenu(k.Settings1->menuAction(), Search1);
+}
 
-    fdText = new TFindDialog(w);
+TFindDialog& TSearchPane::FindDialog() {
+    if (fdText) return *fdText;
+    fdText = new TFindDialog(&ctx_.Window());
     fdText->OnFind = [this](TFindDialog*) { fdTextFind(); };
     fdText->OnClose = [this](TFindDialog*) { fdTextClose(); };
+    return *fdText;
 }
 
 void TSearchPane::btnSearchClick() {
@@ -338,7 +342,7 @@ void TSearchPane::RunWalk() {
         if (goOn()) AddResult(*bookmark, hit);
     };
     RunSearch(outline.get(), cards.get(), request, events);
-    fdText->SetFindText(FromUtf8(Keywords.front()));
+    FindDialog().SetFindText(FromUtf8(Keywords.front()));
 }
 
 void TSearchPane::Progress(size_t tested) {
@@ -588,12 +592,13 @@ void TSearchPane::acFindTextUpdate() {
 
 void TSearchPane::acFindTextExecute() {
     findEditor_ = textCard_->FocusedEditor();
+    TFindDialog& find = FindDialog();
     if (findEditor_ != TRichEditor::None)
-        fdText->SetFindText(textCard_->EditorSelectedText(findEditor_));
-    fdText->Tag = 1;
-    fdText->show();
-    fdText->raise();
-    fdText->activateWindow();
+        find.SetFindText(textCard_->EditorSelectedText(findEditor_));
+    find.Tag = 1;
+    find.show();
+    find.raise();
+    find.activateWindow();
 }
 
 void TSearchPane::fdTextFind() {

@@ -115,6 +115,8 @@ public:
     KivAction* acFindText = nullptr;
     QMenu* Search1 = nullptr;
     std::vector<QAction*> WebSearchItems;  // tags 1..5
+    // The editors' find dialog, made the first time it is asked for; null until then.
+    TFindDialog& FindDialog();
     TFindDialog* fdText = nullptr;
 
 protected:

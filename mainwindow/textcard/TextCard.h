@@ -215,7 +215,10 @@ public:
     TSaveDialog sdSaveEdit;
     KivAction* acInsertTime = nullptr;
     KivAction* acInsertSymbol = nullptr;
-    // The symbol and default date-time windows (children of the main window).
+    // The symbol and default date-time windows (children of the main window), made the
+    // first time they are asked for; null until then.
+    TfrmSymbol& SymbolWindow();
+    TfrmDefaultDateTime& DefaultDateTimeWindow();
     TfrmSymbol* frmSymbol = nullptr;
     TfrmDefaultDateTime* frmDefaultDateTime = nullptr;
     KivAction* acSaveAsEdit = nullptr;

@@ -123,23 +123,16 @@ void TTextCard::BuildEditCommands() {
                                  kind == TFocusKind::CaptionEditor))
             ShowSymbolWindow(f);
     };
-    frmSymbol = new TfrmSymbol(w);
-    // The window stays open while the user moves on: a topic locked meanwhile takes nothing.
-    frmSymbol->CanInsert = [this](QWidget* target) {
-        if (auto* memo = qobject_cast<TKivMemo*>(target))
-            return !CurrentTopicLocked() && !memo->isReadOnly();
-        auto* editor = qobject_cast<QTextEdit*>(target);
-        return !(editor && EditorLocked(editor));
-    };
     ShowSymbolWindow = [this](QWidget* target) {
-        if (frmSymbol->cbxFonts->count() == 0) {
+        TfrmSymbol& symbol = SymbolWindow();
+        if (symbol.cbxFonts->count() == 0) {
             QStringList names;
             for (int i = 0; i < cbFontName->count(); ++i) names << cbFontName->itemText(i);
-            frmSymbol->SetFontNames(names);
+            symbol.SetFontNames(names);
         }
-        frmSymbol->ShowFor(target, cbFontName->currentText());
-        frmSymbol->show();
-        frmSymbol->raise();
+        symbol.ShowFor(target, cbFontName->currentText());
+        symbol.show();
+        symbol.raise();
     };
     acInsertSymbol->OnUpdate = [this](KivAction* s) {
         const TFocusKind kind = FocusKind();
@@ -164,11 +157,7 @@ void TTextCard::BuildDateTimeMenu() {
     SetDefault1 = Action(&ctx_.Window(), "SetDefault1", QStringLiteral("Set Default..."));
     KivAction* setDefault = SetDefault1;
     InsertDateTime1->addAction(setDefault);
-    frmDefaultDateTime = new TfrmDefaultDateTime(&ctx_.Window());
-    frmDefaultDateTime->Format = [this](int code) { return FormatDateTimeChoice(code); };
-    frmDefaultDateTime->CurrentCode = [this] { return currentDateTime_(); };
-    frmDefaultDateTime->OnChosen = [this](int code) { chooseDateTime_(code); };
-    setDefault->OnExecute = [this](KivAction*) { frmDefaultDateTime->exec(); };
+    setDefault->OnExecute = [this](KivAction*) { DefaultDateTimeWindow().exec(); };
     InsertDateTime1->addSeparator();
     connect(InsertDateTime1, &QMenu::aboutToShow, this,
             [this] { GuardCall([this] { FillDateTimeMenu(); }); });
@@ -184,6 +173,28 @@ void TTextCard::BuildDateTimeMenu() {
     btnDateTime->setMenu(InsertDateTime1);
     btnDateTime->setPopupMode(QToolButton::InstantPopup);
     tbFormat->addWidget(btnDateTime);
+}
+
+TfrmSymbol& TTextCard::SymbolWindow() {
+    if (frmSymbol) return *frmSymbol;
+    frmSymbol = new TfrmSymbol(&ctx_.Window());
+    // The window stays open while the user moves on: a topic locked meanwhile takes nothing.
+    frmSymbol->CanInsert = [this](QWidget* target) {
+        if (auto* memo = qobject_cast<TKivMemo*>(target))
+            return !CurrentTopicLocked() && !memo->isReadOnly();
+        auto* editor = qobject_cast<QTextEdit*>(target);
+        return !(editor && EditorLocked(editor));
+    };
+    return *frmSymbol;
+}
+
+TfrmDefaultDateTime& TTextCard::DefaultDateTimeWindow() {
+    if (frmDefaultDateTime) return *frmDefaultDateTime;
+    frmDefaultDateTime = new TfrmDefaultDateTime(&ctx_.Window());
+    frmDefaultDateTime->Format = [this](int code) { return FormatDateTimeChoice(code); };
+    frmDefaultDateTime->CurrentCode = [this] { return currentDateTime_(); };
+    frmDefaultDateTime->OnChosen = [this](int code) { chooseDateTime_(code); };
+    return *frmDefaultDateTime;
 }
 
 void TTextCard::FillDateTimeMenu() {

@@ -24,9 +24,13 @@
 #include "mainwindow/collector/Collector.h"
 #include "mainwindow/appevents/AppEvents.h"
 #include "mainwindow/email/EmailCommands.h"
+#include "mainwindow/help/Help.h"
 #include "mainwindow/launch/LaunchCard.h"
 #include "mainwindow/navpath/NavigationPath.h"
+#include "mainwindow/print/PrintCommands.h"
 #include "mainwindow/schemes/ColorSchemes.h"
+#include "mainwindow/search/SearchPane.h"
+#include "mainwindow/textcard/TextCard.h"
 #include "platform/qt/WidgetState.h"
 #include "tests/mainwindow/FakeBrowser.h"
 #include "tests/mainwindow/RecordingShell.h"
@@ -300,6 +304,14 @@ TEST_F(AppEventsWindow, TheActivationPutsTheOtherWindowsBehindOrAboveTheMainWind
     top.Execute();
 }
 
+TEST_F(AppEventsWindow, TheCommandWindowsWaitForTheirCommands) {
+    Open("A\n");
+    // The start builds none of them; each is made the first time its command opens it.
+    for (const char* name : {"frmPrint", "frmSymbol", "frmDefaultDateTime", "frmAbout", "fdText",
+                             "frmAddUrlLink", "frmRenameFile"})
+        EXPECT_EQ(f->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+}
+
 TEST_F(AppEventsWindow, EverySecondaryWindowIsOwnedByTheMainWindow) {
     Open("A\n");
     // The windows made on first use, made now.
@@ -315,6 +327,13 @@ TEST_F(AppEventsWindow, EverySecondaryWindowIsOwnedByTheMainWindow) {
     f->NavPath().acInterbaseManageExecute();
     ASSERT_TRUE(f->NavPath().frmAddDB);
     f->NavPath().frmAddDB->hide();
+    f->Print().PrintWindow();
+    f->TextCard().SymbolWindow();
+    f->TextCard().DefaultDateTimeWindow();
+    f->LaunchCard().AddUrlLinkWindow();
+    f->LaunchCard().RenameFileWindow();
+    f->findChild<THelp*>()->AboutWindow();
+    f->Search().FindDialog();
     // Every window of the program but the main window and the collector, shown once: the
     // window system keeps each above the main window (its transient parent), never behind
     // the hidden leader window of a window without one.

@@ -106,8 +106,8 @@ TEST_F(Collector, PopupMenuItemsInTheirOrder) {
 
 TEST_F(Collector, HidingTheMainWindowPutsAwayItsWindowsAndShowingBringsThemBack) {
     Open();
-    TFindDialog* find = f->Search().fdText;
-    TfrmPrint* print = f->Print().frmPrint.get();
+    TFindDialog* find = &f->Search().FindDialog();
+    TfrmPrint* print = f->Print().PrintWindow();
     // Each on its own: the print window's show closes the find dialog.
     struct Case {
         const char* name;
@@ -144,7 +144,7 @@ TEST_F(Collector, HidingTheMainWindowPutsAwayItsWindowsAndShowingBringsThemBack)
 
 TEST_F(Collector, HidingTheMainWindowClosesTheAboutWindowForGood) {
     Open();
-    TfrmAbout* about = f->findChild<THelp*>()->frmAbout;
+    TfrmAbout* about = &f->findChild<THelp*>()->AboutWindow();
     about->show();
     QCoreApplication::processEvents();
     Toggle();

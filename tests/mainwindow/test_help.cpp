@@ -45,7 +45,8 @@ TEST_F(Help, AboutInTheHelpMenuOpensTheWebSiteThroughTheDesktop) {
     Open();
     ASSERT_TRUE(H->Help1->actions().contains(H->About1));
     EXPECT_EQ(H->About1->text(), QStringLiteral("About..."));
-    QTimer::singleShot(0, H->frmAbout, [&] {
+    QTimer::singleShot(0, H, [&] {
+        ASSERT_NE(H->frmAbout, nullptr);
         EXPECT_TRUE(H->frmAbout->isVisible());
         QTest::mouseClick(H->frmAbout->lblWebSite, Qt::LeftButton);
     });

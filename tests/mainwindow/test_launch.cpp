@@ -452,7 +452,8 @@ TEST_F(Launch, RenameOnDiskThroughTheWindowMovesTheLinkAndTheCaptionRule) {
         ClickRow(g, row);
         L->BuildLaunchPopup(row);
         ASSERT_TRUE(L->acRenameFile->isEnabled());
-        QTimer::singleShot(0, L->frmRenameFile, [&] {
+        QTimer::singleShot(0, L, [&] {
+            ASSERT_NE(L->frmRenameFile, nullptr);
             EXPECT_TRUE(L->frmRenameFile->isModal() && L->frmRenameFile->isVisible());
             L->frmRenameFile->edtNewFileName->setText(name);
             L->frmRenameFile->btnOK->click();
@@ -476,7 +477,8 @@ TEST_F(Launch, RenameOnDiskThroughTheWindowMovesTheLinkAndTheCaptionRule) {
 
 TEST_F(Launch, AddWebLinkPutsTheTrimmedLinkOnTheCurrentTopic) {
     Open("t");
-    QTimer::singleShot(0, L->frmAddUrlLink, [&] {
+    QTimer::singleShot(0, L, [&] {
+        ASSERT_NE(L->frmAddUrlLink, nullptr);
         L->frmAddUrlLink->Edit1->setText(QStringLiteral("  http://x.org/ "));
         L->frmAddUrlLink->btnOK->click();
     });

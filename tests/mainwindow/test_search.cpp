@@ -608,7 +608,7 @@ TEST_F(Search, TheFindDialogWorksInTheEditorThatHadTheFocus) {
     TTextCard& card = form->TextCard();
     QTextEdit* topic = card.txtSimpleText;
     card.pnlTextLeft->show();  // the pin card
-    TFindDialog* d = P().fdText;
+    TFindDialog* d = &P().FindDialog();
     P().edKeywords->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
     P().acFindTextUpdate();

@@ -488,7 +488,7 @@ TEST_F(TextFormat, TheDefaultDateTimeWindowListsEveryStyleAndSetsTheDefault) {
     Open("a b");
     t->Clock = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5)); };
     t->Locale = QLocale::c();
-    TfrmDefaultDateTime* w = t->frmDefaultDateTime;
+    TfrmDefaultDateTime* w = &t->DefaultDateTimeWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Set Default Date-Time"));
     f->WindowSettings().SetDefaultDateTimeCode(4);
     w->FillList();
