@@ -461,13 +461,15 @@ void TNester::GetBranch(int row, bool collect, TBranch& branch) const {
 }
 
 // The siblings above the row alone: a row of a long level, or its parent above it, is not
-// worth a walk of the whole group.
+// worth a walk of the whole group. This walk and the two below read the rows directly: they
+// pass every row of a level, which may hold a million topics, and the indexes they visit
+// are valid by the loops' bounds.
 int TNester::SiblingIndex(int row) const {
     if (!ValidRow(row)) return -1;
     const int level = Level(row);
     int index = 0;
     for (int i = row - 1; i >= 0; --i) {
-        const int l = Level(i);
+        const int l = rows_[size_t(i)].Level;
         if (l < level) break;
         if (l == level) ++index;
     }
@@ -478,8 +480,9 @@ int TNester::PrevSibling(int row) const {
     if (!ValidRow(row) || row == 0) return -1;
     const int level = Level(row);
     for (int i = row - 1; i >= 0; --i) {
-        if (Level(i) == level) return i;
-        if (Level(i) < level) return -1;
+        const int l = rows_[size_t(i)].Level;
+        if (l == level) return i;
+        if (l < level) return -1;
     }
     return -1;
 }
@@ -488,8 +491,9 @@ int TNester::NextSibling(int row, bool toBranchEnd) const {
     if (!ValidRow(row)) return -1;
     const int level = Level(row);
     for (int i = row + 1; i < RowCount(); ++i) {
-        if (Level(i) == level) return i;
-        if (Level(i) < level) return toBranchEnd ? i : -1;
+        const int l = rows_[size_t(i)].Level;
+        if (l == level) return i;
+        if (l < level) return toBranchEnd ? i : -1;
     }
     return toBranchEnd ? RowCount() : -1;
 }

@@ -338,8 +338,18 @@ void TKivStringGrid::SetPending(int r, bool on) {
 }
 
 void TKivStringGrid::MarkPending(int from) {
-    if (size_t(RowCount()) > pending_.size()) pending_.resize(size_t(RowCount()), 0);
-    for (int r = std::max(0, from); r < RowCount(); ++r) SetPending(r, true);
+    const size_t rows = size_t(std::max(0, RowCount()));
+    if (rows > pending_.size()) pending_.resize(rows, 0);
+    const size_t start = size_t(std::max(0, from));
+    if (start >= rows) return;
+    // The flags set at once, not a call per row: the Document View marks every row of a
+    // level of a million topics. Marked from the first row, every row waits after it, and
+    // only flags left past the rows need counting.
+    const auto first = pending_.begin() + ptrdiff_t(start);
+    const auto last = pending_.begin() + ptrdiff_t(rows);
+    if (start == 0) pendingCount_ = int(rows) + int(std::count(last, pending_.end(), uint8_t(1)));
+    else pendingCount_ += int(rows - start) - int(std::count(first, last, uint8_t(1)));
+    std::fill(first, last, uint8_t(1));
 }
 
 void TKivStringGrid::FitPendingRows(int from, int to) {

@@ -475,8 +475,9 @@ void TNavigationPath::NavigateTree(int level) {
     if (!done && g->ValidateNavigator(trail)) {
         // Down the trail, unfolding each step.
         int row = -1;
+        const TNestItem top = trail.GetNode(0).Item();
         for (int r = 0; r < m.RowCount(); ++r)
-            if (m.Level(r) == 0 && m.GetItem(r) == trail.GetNode(0).Item()) {
+            if (m.Level(r) == 0 && m.GetItem(r) == top) {
                 row = r;
                 break;
             }
@@ -484,12 +485,18 @@ void TNavigationPath::NavigateTree(int level) {
             g->ExpandRow(row);
             if (!m.IsExpanded(row)) break;
             const int end = m.NextSibling(row, true);
+            // A step may pass a level of a million topics. Children just unfolded stand in
+            // the order of their nest, so the trail's index in it finds the row at once; a
+            // row that does not hold the step's topic there is looked for among them.
+            const TNode& node = trail.GetNode(k);
+            const TNestItem step = node.Item();
+            const int childLevel = m.Level(row) + 1;
             int found = -1;
-            for (int r = row + 1; r < end; ++r)
-                if (m.Level(r) == m.Level(row) + 1 && m.GetItem(r) == trail.GetNode(k).Item()) {
-                    found = r;
-                    break;
-                }
+            const int64_t guess = int64_t(row) + 1 + node.Index;
+            if (guess < end && m.Level(int(guess)) == childLevel && m.GetItem(int(guess)) == step)
+                found = int(guess);
+            for (int r = row + 1; found < 0 && r < end; ++r)
+                if (m.Level(r) == childLevel && m.GetItem(r) == step) found = r;
             if (found < 0) break;
             row = found;
         }
