@@ -34,7 +34,7 @@ int RunKiv(int argc, char** argv) {
     ChooseQtPlatform();
     InitProgramFolders();
     // Beside the application object, the drags, the clipboard and the panels' bitmaps and
-    // font, none of which asks for an icon of the theme, the session bus or an image plugin.
+    // font, none of which asks for an icon of the theme or an image plugin.
     DesktopWarmup warmup;
     KivApplication app(argc, argv);
     KivApplication::setApplicationName(QStringLiteral("KIV"));

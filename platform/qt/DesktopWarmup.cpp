@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QBuffer>
-#include <QDBusConnection>
 #include <QIcon>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -29,7 +28,6 @@ void DesktopWarmup::ApplicationMade() {
     if (told_) return;
     told_ = true;
     application_.set_value(true);
-    bus_ = std::thread([] { static_cast<void>(QDBusConnection::sessionBus().isConnected()); });
     imageFormats_ = std::thread([] {
         QByteArray bytes("KIV", 3);
         QBuffer probe(&bytes);
@@ -44,7 +42,7 @@ void DesktopWarmup::Join() {
         told_ = true;
         application_.set_value(false);
     }
-    for (std::thread* t : {&thread_, &bus_, &imageFormats_})
+    for (std::thread* t : {&thread_, &imageFormats_})
         if (t->joinable()) t->join();
 }
 

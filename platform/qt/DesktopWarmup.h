@@ -3,9 +3,11 @@
 // the main thread builds what needs none of it: fontconfig's configuration and font caches
 // (about 3 ms, from before the application object exists), then the icon theme (the first
 // themed icon parses the theme's index, thousands of lines for hicolor) and the MIME cache;
-// beside them the session bus (the menu bar and the tray ask whether it offers them; without
-// a bus address that starts a program) and the image-format plugins (the first image read
-// from a file or resource asks each plugin whether it knows the bytes, loading them all).
+// beside them the image-format plugins (the first image read from a file or resource asks
+// each plugin whether it knows the bytes, loading them all). The session bus is not probed
+// here: without a bus address libdbus forks to start a program, and a child forked while
+// these threads allocate can hang before its exec (seen under AddressSanitizer), and the
+// start with it.
 #include <future>
 #include <thread>
 
@@ -21,7 +23,7 @@ public:
     DesktopWarmup& operator=(const DesktopWarmup&) = delete;
 
     // The application object exists: the icon theme and the MIME database follow, and the
-    // session bus and the image-format plugins start beside them.
+    // image-format plugins are loaded beside them.
     void ApplicationMade();
     // Waits for the reading. The icon theme's loader is not locked against a second thread:
     // call this before anything on the main thread asks for a themed or a style's icon.
@@ -31,7 +33,6 @@ private:
     std::promise<bool> application_;
     bool told_ = false;
     std::thread thread_;
-    std::thread bus_;
     std::thread imageFormats_;
 };
 
