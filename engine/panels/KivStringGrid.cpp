@@ -343,12 +343,10 @@ void TKivStringGrid::MarkPending(int from) {
     const size_t start = size_t(std::max(0, from));
     if (start >= rows) return;
     // The flags set at once, not a call per row: the Document View marks every row of a
-    // level of a million topics. Marked from the first row, every row waits after it, and
-    // only flags left past the rows need counting.
+    // level of a million topics.
     const auto first = pending_.begin() + ptrdiff_t(start);
     const auto last = pending_.begin() + ptrdiff_t(rows);
-    if (start == 0) pendingCount_ = int(rows) + int(std::count(last, pending_.end(), uint8_t(1)));
-    else pendingCount_ += int(rows - start) - int(std::count(first, last, uint8_t(1)));
+    pendingCount_ += int(rows - start) - int(std::count(first, last, uint8_t(1)));
     std::fill(first, last, uint8_t(1));
 }
 

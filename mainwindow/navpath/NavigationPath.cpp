@@ -488,7 +488,7 @@ void TNavigationPath::NavigateTree(int level) {
             // A step may pass a level of a million topics. Children just unfolded stand in
             // the order of their nest, so the trail's index in it finds the row at once; a
             // row that does not hold the step's topic there is looked for among them.
-            const TNode& node = trail.GetNode(k);
+            const TNode node = trail.GetNode(k);
             const TNestItem step = node.Item();
             const int childLevel = m.Level(row) + 1;
             int found = -1;

@@ -211,8 +211,6 @@ public:
     KivAction* SetDefault1 = nullptr;
     QAction* DefaultTextCardFont1 = nullptr;
     TFontDialog dlgDefFont;
-    // Save As shows the print window's dialog; this one only while there is none.
-    TSaveDialog sdSaveEdit;
     KivAction* acInsertTime = nullptr;
     KivAction* acInsertSymbol = nullptr;
     // The symbol and default date-time windows (children of the main window), made the

@@ -145,9 +145,6 @@ void TTextCard::BuildEditCommands() {
         if (QTextEdit* e = ActiveTextEditor()) SaveEditorAs(e);
     };
     acSaveAsEdit->OnUpdate = [this](KivAction* s) { s->SetEnabled(ActiveTextEditor() != nullptr); };
-    sdSaveEdit.DefaultExt = QStringLiteral("txt");
-    sdSaveEdit.Filter = QStringLiteral("Rich Text File(*.rtf)|*.rtf|Text File(*.txt)|*.txt");
-    sdSaveEdit.OverwritePrompt = true;
 }
 
 void TTextCard::BuildDateTimeMenu() {
@@ -337,9 +334,8 @@ void TTextCard::RunEditCommand(KivAction* a) {
 }
 
 void TTextCard::SaveEditorAs(QTextEdit* editor) {
-    // The print window's dialog when it is there, so both start where the last save went.
-    TfrmPrint* print = print_->PrintWindow();
-    kiv::SaveEditorAs(*editor->document(), print ? print->sdSave : sdSaveEdit);
+    // The print window's dialog, so both start where the last save went.
+    kiv::SaveEditorAs(*editor->document(), print_->PrintWindow()->sdSave);
 }
 
 namespace {
