@@ -7,7 +7,14 @@
 
 namespace kiv {
 
+static_assert(sizeof(TNestPack) <= 48, "the Document View holds a row per topic of a level");
+
 void ClearBranch(TBranch& branch) { branch = TBranch{}; }
+
+const std::string& TRowText::Empty() {
+    static const std::string empty;
+    return empty;
+}
 
 // ---- TACards ----
 
@@ -302,7 +309,9 @@ void TNester::ReadCardsOf(TNestPack& p) const {
     }
     p.Caption = std::move(c.Caption);
     ReadCardOfKind(f, entries, kCardLaunch, card);
-    ConvertLinkPaths(false, card, p.Links);
+    std::string links;
+    ConvertLinkPaths(false, card, links);
+    p.Links = std::move(links);
     p.HasText = CardOfKindHasText(f, entries, kCardText);
 }
 

@@ -17,26 +17,63 @@ namespace kiv {
 
 class TNester;
 
-// One displayed row.
+// A row's caption or links: one word while empty, so the rows of a level of a million
+// topics, made before any card is read, stay small.
+class TRowText {
+public:
+    TRowText() = default;
+    TRowText(std::string s) { Assign(std::move(s)); }  // NOLINT: stands for a string
+    TRowText(const TRowText& o) : s_(o.s_ ? std::make_unique<std::string>(*o.s_) : nullptr) {}
+    TRowText(TRowText&&) noexcept = default;
+    TRowText& operator=(const TRowText& o) {
+        if (this != &o) s_ = o.s_ ? std::make_unique<std::string>(*o.s_) : nullptr;
+        return *this;
+    }
+    TRowText& operator=(TRowText&&) noexcept = default;
+    TRowText& operator=(std::string s) {
+        Assign(std::move(s));
+        return *this;
+    }
+    ~TRowText() = default;
+
+    const std::string& str() const { return s_ ? *s_ : Empty(); }
+    operator const std::string&() const { return str(); }  // NOLINT: reads as a string
+    operator std::string_view() const { return str(); }    // NOLINT: reads as a string
+    bool empty() const { return !s_ || s_->empty(); }
+    size_t size() const { return s_ ? s_->size() : 0; }
+    void clear() { s_.reset(); }
+    friend bool operator==(const TRowText& a, std::string_view b) { return a.str() == b; }
+
+private:
+    static const std::string& Empty();
+    void Assign(std::string s) {
+        if (s.empty()) s_.reset();
+        else if (s_) *s_ = std::move(s);
+        else s_ = std::make_unique<std::string>(std::move(s));
+    }
+    std::unique_ptr<std::string> s_;
+};
+
+// One displayed row. Kept small: the Document View holds a row per topic of the level.
 struct TNestPack {
     uint32_t ParentNest = 0;  // the nest holding the row's item
     uint32_t CardDir = 0;     // 0 = none yet
     int32_t ChildNest = 0;    // 0 none; -1 stands for an external datastructure
-    uint8_t Marked = 0;
-    uint8_t RowTag = 0;      // finds a row again after rows were moved
-    uint8_t TargetTag = 0;   // the same for a target row
-    uint8_t HasText = 0;     // the text card is not empty
-    uint8_t HeightBox = 0;   // the row showed the box that toggles a long caption's height
-    int32_t NestIndex = -1;  // index in the parent nest when stored; -1: use the sibling index
-    int32_t Level = 0;       // 0 = the model's top rows
-    std::string Caption;     // without its prefix
-    std::string Links;       // launch-card text, targets absolute
+    int32_t NestIndex = -1;   // index in the parent nest when stored; -1: use the sibling index
+    int32_t Level = 0;        // 0 = the model's top rows
     int32_t FontColor = kDefaultFontColor;
-    uint8_t Flags = 0;  // bits 0-3 font style, 0x40 locked, 0x80 clone
+    uint8_t Marked = 0;
+    uint8_t RowTag = 0;     // finds a row again after rows were moved
+    uint8_t TargetTag = 0;  // the same for a target row
+    uint8_t HasText = 0;    // the text card is not empty
+    uint8_t HeightBox = 0;  // the row showed the box that toggles a long caption's height
+    uint8_t Flags = 0;      // bits 0-3 font style, 0x40 locked, 0x80 clone
     // Caption, links, colour, flags and HasText have been read from the cards. Rows of a
     // level are made from its nest alone and read when first asked for, so showing a level
     // costs what is on screen, not what is in the level.
     uint8_t CardsRead = 1;
+    TRowText Caption;  // without its prefix
+    TRowText Links;    // launch-card text, targets absolute
 
     TNestItem Item() const { return {CardDir, uint32_t(ChildNest)}; }
 };

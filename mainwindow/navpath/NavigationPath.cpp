@@ -482,9 +482,12 @@ void TNavigationPath::NavigateTree(int level) {
                 break;
             }
         for (int k = 1; k <= level && row >= 0; ++k) {
+            const int before = m.RowCount();
             g->ExpandRow(row);
             if (!m.IsExpanded(row)) break;
-            const int end = m.NextSibling(row, true);
+            // Rows the unfolding added are the whole branch; one open already is measured.
+            const int added = m.RowCount() - before;
+            const int end = added > 0 ? row + 1 + added : m.NextSibling(row, true);
             // A step may pass a level of a million topics. Children just unfolded stand in
             // the order of their nest, so the trail's index in it finds the row at once; a
             // row that does not hold the step's topic there is looked for among them.

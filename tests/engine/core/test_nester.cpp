@@ -456,6 +456,26 @@ TEST_F(Outline, RowCardsCarryLinksAndTextFlag) {
               "Doc\r\n");
 }
 
+// A row taken out is a copy: changing it, or the row it came from, leaves the other as it
+// was, and an emptied text reads empty.
+TEST_F(Outline, ARowTakenOutIsACopy) {
+    TNestPack taken = model.GetRow(0);
+    ASSERT_EQ(taken.Caption, "a");
+    taken.Caption = std::string("changed");
+    taken.Links = std::string("x\x01X\r\n");
+    EXPECT_EQ(model.Caption(0), "a");
+    EXPECT_EQ(model.GetRow(0).Links, "");
+    model.SetRow(1, taken);
+    taken.Caption.clear();
+    EXPECT_EQ(model.Caption(1), "changed");
+    EXPECT_EQ(model.LaunchList().GetLinks(1), "x\x01X\r\n");
+    EXPECT_TRUE(taken.Caption.empty());
+    EXPECT_EQ(std::string(taken.Caption), "");
+    TNestPack moved = std::move(taken);
+    moved.Caption = std::string("again");
+    EXPECT_EQ(model.Caption(1), "changed");
+}
+
 TEST_F(Outline, LaunchListLines) {
     TLaunchList& links = model.LaunchList();
     EXPECT_TRUE(links.AddLinks(0, pair.Home() + "one.txt\x01One"));
