@@ -34,13 +34,11 @@ public:
         Assign(std::move(s));
         return *this;
     }
-    ~TRowText() = default;
 
     const std::string& str() const { return s_ ? *s_ : Empty(); }
     operator const std::string&() const { return str(); }  // NOLINT: reads as a string
     operator std::string_view() const { return str(); }    // NOLINT: reads as a string
     bool empty() const { return !s_ || s_->empty(); }
-    size_t size() const { return s_ ? s_->size() : 0; }
     void clear() { s_.reset(); }
     friend bool operator==(const TRowText& a, std::string_view b) { return a.str() == b; }
 
