@@ -247,6 +247,24 @@ TEST_F(TargetFixture, SevenDataFormatsInOrderAllEmptyAfterADrop) {
     for (auto* f : target.DataFormats().Items()) EXPECT_FALSE(f->HasData()) << f->ClassType().name;
 }
 
+// The file-name map is a list of files: a target that wants files takes it, one that does
+// not leaves it.
+TEST_F(TargetFixture, ANameMapCountsAsFiles) {
+    QMimeData mime;
+    mime.setData("application/x-kiv-cf;name=\"FileNameMap\"", QByteArray("m\0\0", 3));
+    const struct {
+        uint32_t formats, effect;
+    } cases[] = {{ComboBit(mfFile), DROPEFFECT_COPY}, {ComboBit(mfText), DROPEFFECT_NONE}};
+    for (const auto& c : cases) {
+        target.Formats = c.formats;
+        TMimeDataObject data(&mime);
+        uint32_t effect = DROPEFFECT_COPY;
+        EXPECT_EQ(target.DragEnter(&data, 0, Screen(panel), effect), S_OK);
+        EXPECT_EQ(effect, c.effect) << c.formats;
+        target.DragLeave();
+    }
+}
+
 TEST(AutoScroll, OneLinePerTickInTheBandOnly) {
     QListWidget list;
     for (int i = 0; i < 100; ++i) list.addItem(QString::number(i));

@@ -18,6 +18,7 @@
 #include "mainwindow/graphiccard/GraphicCard.h"
 #include "mainwindow/hoist/Hoisting.h"
 #include "mainwindow/launch/LaunchCard.h"
+#include "mainwindow/topics/TopicCommands.h"
 #include "tests/mainwindow/WindowFixture.h"
 
 namespace kiv::wintest {
@@ -551,19 +552,45 @@ TEST_F(Drops, AHoistedTopicThatGetsItsFirstChildrenStaysHoistedWithThem) {
 }
 
 TEST_F(Drops, NoTopicGoesIntoItsOwnBranchAndTheFileStaysAsItWas) {
-    Open("a(a1(a2)) b");
-    UseTreeMode();
-    p1->ExpandRow(0);
-    p1->ExpandRow(1);
-    p1->SelectRow(0);
-    const std::string before = OutlineBytes();
-    ASSERT_TRUE(OverPanel(p1, p1, 2));  // a2, inside a
-    ASSERT_TRUE(OverDropBox());
-    DropOnDropBox();
-    EXPECT_EQ(Messages(),
-              QStringList{"It is not possible to move a topic or clone to its own branch."});
-    EXPECT_EQ(OutlineBytes(), before);
-    EXPECT_EQ(Tree(), "a\n  a1\n    a2\nb\n");
+    const struct {
+        const char* what;
+        const char* tree;
+        bool cloned;  // a cloned after itself; else tree mode with a and a1 expanded
+        int onto;     // the row of panel 1 the drop box lies on; row 0 is dragged
+        const char* left;
+    } cases[] = {
+        // The clone holds a's own nest as its branch.
+        {"onto its own clone", "a(a1) b", true, 1, "a\n  a1\na\nb\n"},
+        // a2's nest lies in a's branch.
+        {"onto a grandchild", "a(a1(a2)) b", false, 2, "a\n  a1\n    a2\nb\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.tree);
+        if (c.cloned) {
+            ClickRow(p1, 0);
+            auto* topics = f->findChild<TTopicCommands*>();
+            ASSERT_NE(topics, nullptr);
+            topics->acToClone->Execute();
+            ASSERT_TRUE(p1->Nester->IsClone(1));
+        } else {
+            UseTreeMode();
+            p1->ExpandRow(0);
+            p1->ExpandRow(1);
+        }
+        p1->SelectRow(0);
+        Dialogs().Clear();
+        const std::string before = OutlineBytes();
+        ASSERT_TRUE(OverPanel(p1, p1, c.onto));
+        ASSERT_TRUE(OverDropBox());
+        DropOnDropBox();
+        EXPECT_EQ(Messages(),
+                  QStringList{"It is not possible to move a topic or clone to its own branch."});
+        EXPECT_EQ(OutlineBytes(), before);
+        EXPECT_EQ(Tree(), c.left);
+        Stop();
+        ResetGlobals();
+    }
 }
 
 TEST_F(Drops, ATopicStandingForAnotherDatastructureTakesNoTopics) {

@@ -266,10 +266,16 @@ TEST_F(FileCommands, LinkAndUnlinkAnExternalDatastructure) {
     stored = "x";
     ReadCardOfKind(f->Pair().Cards.get(), entries, kCardExternal, stored);
     EXPECT_EQ(stored, "");
-    // Unlinking what is not linked changes nothing.
-    const std::string bytes = f->Pair().Outline->ReadAll();
-    f->FileCommands().acUnlinkFromExt->Execute();
-    EXPECT_EQ(f->Pair().Outline->ReadAll(), bytes);
+    // Unlinking what is not linked changes nothing: a topic without a branch, and one
+    // whose branch would be cut off.
+    for (int row : {1, 0}) {
+        ClickRow(First(), row);
+        const std::string bytes = f->Pair().Outline->ReadAll();
+        f->FileCommands().acUnlinkFromExt->Execute();
+        EXPECT_EQ(f->Pair().Outline->ReadAll(), bytes) << row;
+    }
+    Stop();
+    EXPECT_EQ(ReadJoined(path).Tree, "parent\n  child\nleaf\n");
 }
 
 TEST_F(FileCommands, AFollowedLinkOpensTheExternalDatastructure) {

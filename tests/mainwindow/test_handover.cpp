@@ -23,6 +23,7 @@
 
 #include "mainwindow/startup/Startup.h"
 #include "platform/qt/SingleInstance.h"
+#include "tests/FileOpens.h"
 #include "tests/mainwindow/WindowFixture.h"
 
 namespace kiv::wintest {
@@ -335,6 +336,17 @@ bool HandlesTerm(qint64 pid) {
     return false;
 }
 
+// The sockets bound under the folder (a listener may be bound under another name and moved
+// in): one for each listener, and one more for each connection waiting in its queue.
+int UnixSocketsUnder(const std::string& dir) {
+    QFile f(QStringLiteral("/proc/net/unix"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    int n = 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        n += line.contains(" " + QByteArray::fromStdString(dir));
+    return n;
+}
+
 // Two starts at nearly the same time, one without a file: whichever takes the lock, the
 // file of the other ends up open. When the start without a file wins, the one with the file
 // finds no socket yet and has to wait for it.
@@ -432,18 +444,24 @@ TEST_F(HandOver, ATerminationDuringAStartUpBoxEndsTheProgramCleanly) {
     envp.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(run));
     envp.insert(QStringLiteral("KIV_HOME"), QString::fromStdString(home));
     envp.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program reports its shown widgets once drawing is quiet: the box is up when its
+    // text is among them.
+    const std::string report = home + "geometry.txt";
+    envp.insert(QStringLiteral("KIV_REPORT_GEOMETRY"), QString::fromStdString(report));
     QProcess kiv;
     kiv.setProcessEnvironment(envp);
     kiv.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A named file that is not there: the start-up tells so in a box.
     kiv.start(KivBinary(), {QString::fromStdString(home + "missing.kiv")});
     ASSERT_TRUE(kiv.waitForStarted(30000));
+    const auto boxUp = [&] {
+        return FileExists(report) &&
+               ReadWholeFile(report).find("qt_msgbox_label ") != std::string::npos;
+    };
     QElapsedTimer t;
     t.start();
-    const QString socket = QString::fromStdString(run + "/KIV is run");
-    while (!QFileInfo::exists(socket) && t.elapsed() < 30000) QThread::msleep(20);
-    ASSERT_TRUE(QFileInfo::exists(socket));
-    QThread::msleep(700);
+    while (!boxUp() && kiv.state() == QProcess::Running && t.elapsed() < 30000) QThread::msleep(20);
+    ASSERT_TRUE(boxUp()) << (FileExists(report) ? ReadWholeFile(report) : "no report");
     ::kill(pid_t(kiv.processId()), SIGTERM);
     ASSERT_TRUE(kiv.waitForFinished(30000));
     EXPECT_EQ(kiv.exitStatus(), QProcess::NormalExit);
@@ -483,9 +501,19 @@ TEST_F(HandOver, AStoppedFirstInstanceTakesTheFileWhenItGoesOn) {
     RecordProperty("StoppedBeforeListening",
                    int(!QFileInfo::exists(QString::fromStdString(base + "run/KIV is run"))));
 
+    // The later start is waiting once it has looked at the lock three times (found it held,
+    // found nobody listening, and again after a pause), or once its connection waits in the
+    // stopped listener's queue.
+    kiv::test::FileOpens opens(lock);
+    ASSERT_TRUE(opens.Watching());
+    const auto waiting = [&] { return opens.Count() >= 3 || UnixSocketsUnder(base + "run/") >= 2; };
     later.start(KivBinary(), {QString::fromStdString(file)});
     ASSERT_TRUE(later.waitForStarted(30000));
-    EXPECT_FALSE(later.waitForFinished(5000)) << "it waits while the first is stopped";
+    t.restart();
+    while (!waiting() && later.state() == QProcess::Running && t.elapsed() < 30000)
+        QThread::msleep(5);
+    EXPECT_TRUE(waiting()) << "it reached the first instance";
+    EXPECT_EQ(later.state(), QProcess::Running) << "it waits while the first is stopped";
     EXPECT_FALSE(FileExists(CardFileName(file)));
     ::kill(pid_t(first.processId()), SIGCONT);
 

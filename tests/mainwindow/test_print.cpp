@@ -149,6 +149,12 @@ TEST_F(PrintCommands, PrintStoresTheCurrentTopicAndShowsThePrintWindowWithoutWai
         EXPECT_TRUE(Busy);
     }
     EXPECT_FALSE(Busy);
+    // Opened again, it is the same window with the user's choices.
+    w.hide();
+    ASSERT_TRUE(p.acPrint->Execute());
+    ASSERT_EQ(p.frmPrint.get(), &w);
+    EXPECT_FALSE(w.isHidden());
+    EXPECT_TRUE(w.cbxWithTextCard->isChecked());
     w.hide();
 }
 

@@ -10,6 +10,7 @@
 
 #include "components/FourthTabSet.h"
 #include "mainwindow/filecommands/FileCommands.h"
+#include "mainwindow/hoist/Hoisting.h"
 #include "mainwindow/marks/Marks.h"
 #include "mainwindow/navpath/NavigationPath.h"
 #include "tests/ToolRun.h"
@@ -166,6 +167,25 @@ TEST_F(Marks, AQuickJumpWhoseTopicWentIsDroppedWithTheWarning) {
     EXPECT_EQ(m->tsQuickJumps->TabIndex(), -1) << "nothing lights up";
     m->tsQuickJumps->SetTabIndex(1);
     EXPECT_EQ(Current(), QStringLiteral("C")) << "C is found where it stands now";
+}
+
+// The QuickJump's trail runs from the whole outline's top: a hoist is left first, and the
+// panels, the stack and the mode label all say so.
+TEST_F(Marks, GoingToAQuickJumpWhileHoistedDehoistsFirst) {
+    Open("A(B) X Y");
+    ClickRow(p1, 2);
+    m->acToMarksExecute();
+    ClickRow(p1, 0);
+    ASSERT_TRUE(f->Hoist().acHoist->Execute());
+    ASSERT_EQ(Form1->Open().BookMark->HoistStack.Count(), 1);
+    ASSERT_EQ(f->NavPath().lblNavigateMode->text(), QStringLiteral("hoist"));
+    m->tsQuickJumps->SetTabIndex(0);
+    EXPECT_EQ(Current(), QStringLiteral("Y"));
+    EXPECT_EQ(Form1->Open().BookMark->HoistStack.Count(), 0);
+    EXPECT_FALSE(Form1->Open().BookMark->IsHoisted());
+    EXPECT_EQ(f->NavPath().lblNavigateMode->text(), QStringLiteral("whole"));
+    EXPECT_EQ(p1->Nester->RowCount(), 3);
+    EXPECT_FALSE(p1->IsHoistedRow(0));
 }
 
 TEST_F(Marks, AThreadWhoseTopicWentIsDroppedAndTheCurrentOneStays) {

@@ -31,8 +31,13 @@ TEST(DropFiles, ReadsOnlyInsideTheBlock) {
     std::string farOffset = header;
     farOffset[0] = char(0xFF);
     farOffset[3] = char(0x7F);
+    // A header whose offset points into itself, at bytes that read as a name.
+    std::string intoItself = header;
+    intoItself[0] = 4;
+    intoItself.replace(4, 3, std::string("/a\0", 3));
     const Case cases[] = {
         {"header only", header, false, {}},
+        {"header only, its names inside it", intoItself, false, {}},
         {"header and one zero", header + std::string(1, '\0'), false, {}},
         {"name without its zero", header + "/tmp/x", true, {"/tmp/x"}},
         {"offset past the end", farOffset + "/a", false, {}},

@@ -17,6 +17,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
 #include "platform/qt/SingleInstance.h"
+#include "tests/FileOpens.h"
 
 using namespace kiv;
 
@@ -200,10 +201,10 @@ TEST_F(RuntimeDirFixture, ALaterStartWaitsForTheFirstToListen) {
     std::vector<std::string> opened;
     std::unique_ptr<HandOverServer> server;
     {
+        kiv::test::FileOpens opens(dir + "MYPROGRAM_CHECKEXIST");
         LaterStart later(file);
-        QElapsedTimer t;
-        t.start();
-        ServeUntil([&] { return t.elapsed() >= 400; });
+        // The lock found held, nobody listening, and the lock looked at again.
+        ASSERT_TRUE(opens.WaitFor(3));
         EXPECT_EQ(later.first, -1) << "still waiting";
         server = std::make_unique<HandOverServer>();
         server->OnCopyData = [&](const std::string& p) { opened.push_back(p); };
@@ -218,8 +219,9 @@ TEST_F(RuntimeDirFixture, ALaterStartTakesOverFromAFirstThatEnded) {
     HeldLock held(dir);
     const std::string file = dir + "handed.kiv";
     WriteFileAtomic(file, "x");
+    kiv::test::FileOpens opens(dir + "MYPROGRAM_CHECKEXIST");
     LaterStart later(file);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(opens.WaitFor(3)) << "it looks again while the first lives";
     EXPECT_EQ(later.first, -1);
     held.Release();
     ServeUntil([&] { return later.first >= 0; }, 30000);
