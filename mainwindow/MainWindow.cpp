@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "dialogs/TextBinWindow.h"
 #include "engine/core/BranchCopy.h"
 #include "engine/core/Navigation.h"
 #include "engine/core/OutlineEdits.h"
@@ -50,6 +51,7 @@
 #include "mainwindow/topics/TopicCommands.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/Grids.h"
 #include "platform/qt/WidgetState.h"
@@ -285,6 +287,40 @@ void TForm1::moveEvent(QMoveEvent* e) {
 
 void TForm1::FormResize() { windowSettings_->FitFrame(); }
 
+namespace {
+
+// The writes of a close: the settings, the open datastructure (its own cards, then the
+// join, tried even when the cards failed) and the template. Each runs even when one before
+// it failed; the texts of the failures come back, each once.
+QStringList StoreAtClose(TWindowSettings& settings, TDatastructureLife& datastructure) {
+    QStringList failures;
+    auto write = [&](auto&& step) {
+        QString text;
+        try {
+            step();
+            return;
+        } catch (const std::exception& ex) {
+            text = ExceptionBoxText(QString::fromUtf8(ex.what()));
+        } catch (...) {
+            text = ExceptionBoxText(QStringLiteral("An unexpected error occurred"));
+        }
+        if (!failures.contains(text)) failures << text;
+    };
+    write([&] { settings.SaveSettings(); });
+    write([&] { datastructure.CloseDatastructure(); });
+    write([] { PackDatastructure(AppDir() + "template.kiv"); });
+    return failures;
+}
+
+// One error box for them all, as a single failing write is shown; a text the user was told
+// already (in the question before the close) is not told again.
+void TellCloseFailures(QStringList failures, const QString& told = {}) {
+    failures.removeIf([&](const QString& text) { return !told.isEmpty() && told.contains(text); });
+    if (!failures.isEmpty()) ShowExceptionMessage(failures.join(QStringLiteral("\r\n")));
+}
+
+}  // namespace
+
 void TForm1::closeEvent(QCloseEvent* e) {
     // A running search ends at its next topic, before the datastructure is closed.
     search_->StopSearch();
@@ -314,6 +350,15 @@ void TForm1::closeEvent(QCloseEvent* e) {
     if (!close) {
         e->ignore();
         return;
+    }
+    // The user is still there: the close writes now, and what it could not write is told
+    // in one box before the window goes. Nobody to ask: the destroy writes, to the error
+    // stream.
+    if (!unattended_ && !Unattended()) {
+        if (frmTextBin && !frmTextBin->isHidden()) frmTextBin->hide();
+        skeleton_.acExitKIV->SetChecked(true);
+        const QString told = datastructure_->UnstoredCards().join(QLatin1Char('\n'));
+        TellCloseFailures(StoreAtClose(*windowSettings_, *datastructure_), told);
     }
     e->accept();
     QCoreApplication::quit();
@@ -367,12 +412,11 @@ void TForm1::FormDestroy() {
     // The window is gone: what fails from here on goes to the error stream, not into boxes
     // nobody sees the window of.
     const UnattendedScope nobodyToAsk;
-    skeleton_.acExitKIV->SetChecked(true);
-    // Each step runs even when one before it failed: the settings and the datastructure are
-    // both to be on disk afterwards.
-    GuardCall([this] { windowSettings_->SaveSettings(); });
-    GuardCall([this] { datastructure_->CloseDatastructure(); });
-    GuardCall([] { PackDatastructure(AppDir() + "template.kiv"); });
+    // A close the user made has written already (and marked the exit).
+    if (!skeleton_.acExitKIV->Checked()) {
+        skeleton_.acExitKIV->SetChecked(true);
+        TellCloseFailures(StoreAtClose(*windowSettings_, *datastructure_));
+    }
     bins_->ClipCardBin.Clear();
     LostBin().Clear();
     bins_->TemplateBin.Clear();

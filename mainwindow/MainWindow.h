@@ -7,7 +7,9 @@
 //
 // Life cycle: the constructor builds the components; FormCreate reads the settings and
 // opens the start datastructure; closing the window (FormClose) stores the current topic
-// (asking whether to close anyway when a card cannot be stored) and ends the event loop; FormDestroy saves the settings and joins the datastructure.
+// (asking whether to close anyway when a card cannot be stored), saves the settings and
+// joins the datastructure, telling in one box what could not be written, and ends the event
+// loop; FormDestroy does those writes when no user's close did (nobody is asked then).
 // The destructor runs FormDestroy when nobody did.
 #include <QMainWindow>
 #include <QPointer>
@@ -69,7 +71,7 @@ public:
     // A close with nobody to ask (a termination signal): a text card that cannot be stored
     // is kept beside the datastructure as "<datastructure>.unsaved.rtf".
     void CloseUnattended();
-    // Settings saved, datastructure closed and joined. Runs once.
+    // Settings saved, datastructure closed and joined unless the close did it. Runs once.
     void FormDestroy();
     bool Destroyed() const { return destroyed_; }
 

@@ -31,6 +31,10 @@ int RunKiv(int argc, char** argv) {
         }
         return 0;
     }
+    // Before the first write of the start: from here on a termination signal closes the
+    // program once its window can, and never cuts a write short (a settings file half
+    // replaced, a datastructure left split).
+    CatchTerminationSignals();
     ChooseQtPlatform();
     InitProgramFolders();
     // Beside the application object, the drags, the clipboard and the panels' bitmaps and
@@ -56,26 +60,32 @@ int RunKiv(int argc, char** argv) {
         HandOverReceiver receiver;
         TProgramWindows windows;
         // A termination signal while the start-up still asks something (an error box) ends
-        // the start: the box goes, and the program closes as it would from the window.
+        // the start: the box goes, and the program closes as it would from the window. One
+        // that came before the window was made ends the start before it opens anything.
         TForm1* ready = nullptr;
         bool terminated = false;
         CloseOnTerminationSignals([&ready, &terminated] {
             if (ready) ready->CloseUnattended();
             else terminated = true;
         });
-        // The application object took its own options out of argv; a file name keeps its
-        // bytes, which need not be UTF-8.
-        windows.Create(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
-        TForm1& form = *windows.Form;
-        receiver.SetWindow(&form.Startup());
-        ready = &form;
-        if (!terminated) {
-            windows.Show();
-            rc = KivApplication::exec();
+        if (!TerminationRequested()) {
+            // The application object took its own options out of argv; a file name keeps its
+            // bytes, which need not be UTF-8.
+            windows.Create(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+            TForm1& form = *windows.Form;
+            receiver.SetWindow(&form.Startup());
+            ready = &form;
+            if (!terminated && !TerminationRequested()) {
+                windows.Show();
+                rc = KivApplication::exec();
+            }
         }
-        RestoreTerminationSignals();
         receiver.StopListening();
+        // The signals are caught until the close has written everything; one that comes
+        // meanwhile has nothing more to close.
+        ready = nullptr;
         windows.Destroy();
+        RestoreTerminationSignals();
     }
     FreePanelsManager();
     return rc;

@@ -1,7 +1,6 @@
 #include "engine/core/TopicEdits.h"
 
 #include <algorithm>
-#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -180,34 +179,28 @@ bool NestIsLive(BlockFile* nestFile, uint32_t nest) {
 std::vector<TStandingTopic> FindStandingTopics(BlockFile* nestFile, TCards& cards,
                                                const std::vector<TRecycledRecord>& records) {
     std::vector<TStandingTopic> found(records.size());
-    // Card directory and child nest to the entries that look for them; a clone looks for
-    // nothing.
-    std::unordered_multimap<uint32_t, size_t> byDir, byNest;
+    // Only the whole item is the entry's topic: a place with the same card directory but
+    // another child nest (an unmarked duplicate an older crash left, edited since) does not
+    // hold the entry's branch, which would be reachable from nowhere if the entry went. An
+    // empty item and a clone look for nothing.
+    auto key = [](const TNestItem& it) { return (uint64_t(it.CardDir) << 32) | it.ChildNest; };
+    std::unordered_multimap<uint64_t, size_t> wanted;
     for (size_t k = 0; k < records.size(); ++k) {
         const TRecycledRecord& r = records[k];
+        if (r.CardDir == 0 && !Followed(r.ChildNest)) continue;
         if (r.CardDir != 0) {
             std::string card;
             cards.ReadStoredCard(kCardCaption, r.CardDir, card);
             if (SplitCaptionCard(card).Flags & kFlagClone) continue;
-            byDir.emplace(r.CardDir, k);
         }
-        if (Followed(r.ChildNest)) byNest.emplace(r.ChildNest, k);
+        wanted.emplace(key(r.Item()), k);
     }
-    size_t left = byDir.size() + byNest.size();
-    const uint32_t root = left > 0 ? ReadRootNest(nestFile) : 0;
+    const uint32_t root = wanted.empty() ? 0 : ReadRootNest(nestFile);
     if (!Followed(root)) return found;
-    auto take = [&](std::unordered_multimap<uint32_t, size_t>& map, uint32_t key,
-                    const TStandingTopic& at) {
-        const auto [first, last] = map.equal_range(key);
-        for (auto e = first; e != last; ++e)
-            if (!found[e->second].Found) found[e->second] = at;
-        left -= size_t(std::distance(first, last));
-        map.erase(first, last);
-    };
     std::unordered_set<uint32_t> seen{root};
     std::vector<uint32_t> pending{root};
     TItemArray items;
-    while (left > 0 && !pending.empty()) {
+    while (!wanted.empty() && !pending.empty()) {
         const uint32_t nest = pending.back();
         pending.pop_back();
         try {
@@ -217,12 +210,11 @@ std::vector<TStandingTopic> FindStandingTopics(BlockFile* nestFile, TCards& card
         }
         for (size_t k = 0; k < items.size(); ++k) {
             const TNestItem& it = items[k];
-            const TStandingTopic at{true, nest, int(k), it};
-            if (it.CardDir != 0) take(byDir, it.CardDir, at);
-            if (Followed(it.ChildNest)) {
-                take(byNest, it.ChildNest, at);
-                if (seen.insert(it.ChildNest).second) pending.push_back(it.ChildNest);
-            }
+            const auto [first, last] = wanted.equal_range(key(it));
+            for (auto e = first; e != last; ++e) found[e->second] = {true, nest, int(k), it};
+            wanted.erase(first, last);
+            if (Followed(it.ChildNest) && seen.insert(it.ChildNest).second)
+                pending.push_back(it.ChildNest);
         }
     }
     return found;

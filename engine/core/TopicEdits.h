@@ -104,9 +104,10 @@ struct TStandingTopic {
 };
 // The first nest item of the live tree (the root nest and every nest below it, each read
 // once; a damaged nest is passed over) that is the entry's topic: the same card directory
-// or the same child nest. A restore cut short before its bins were stored leaves a topic
-// there and in the bin; a second copy would share its cards and branch unmarked. A topic
-// marked as a clone shares them with its twins by design and is never reported.
+// and the same child nest. A restore cut short before its bins were stored leaves a topic
+// there and in the bin; a second copy would share its cards and branch unmarked. A place
+// sharing only one of the two does not carry the entry's branch and is not reported. A
+// topic marked as a clone shares them with its twins by design and is never reported.
 TStandingTopic FindStandingTopic(BlockFile* nestFile, TCards& cards, const TRecycledRecord& record);
 // The same for several entries, in their order, the tree read once.
 std::vector<TStandingTopic> FindStandingTopics(BlockFile* nestFile, TCards& cards,

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "platform/core/AppPaths.h"
@@ -69,12 +70,15 @@ namespace {
 int g_pipe[2] = {-1, -1};
 QPointer<QSocketNotifier> g_notifier;
 std::function<void()> g_close;
-struct sigaction g_oldTerm, g_oldInt;
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_old[std::size(kSignals)];
 bool g_installed = false;
+volatile sig_atomic_t g_requested = 0;
 constexpr int kModalRetryMs = 50;
 
 void OnSignal(int) {
     int saved = errno;
+    g_requested = 1;
     char b = 1;
     ssize_t n = ::write(g_pipe[1], &b, 1);
     (void)n;
@@ -116,28 +120,34 @@ void Drain() {
 
 }  // namespace
 
-void CloseOnTerminationSignals(std::function<void()> closeMainWindow) {
-    g_close = std::move(closeMainWindow);
+void CatchTerminationSignals() {
     if (g_installed) return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         qWarning("kiv: no pipe for the termination signals: %s", std::strerror(errno));
         return;
     }
-    g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(g_notifier.data(), &QSocketNotifier::activated, qApp, [] { Drain(); });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, &g_oldTerm);
-    ::sigaction(SIGINT, &sa, &g_oldInt);
+    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &sa, &g_old[i]);
     g_installed = true;
+}
+
+bool TerminationRequested() { return g_requested != 0; }
+
+void CloseOnTerminationSignals(std::function<void()> closeMainWindow) {
+    g_close = std::move(closeMainWindow);
+    CatchTerminationSignals();
+    if (!g_installed || g_notifier) return;
+    // A signal that came before is read at the first turn of the event loop.
+    g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(g_notifier.data(), &QSocketNotifier::activated, qApp, [] { Drain(); });
 }
 
 void RestoreTerminationSignals() {
     if (!g_installed) return;
-    ::sigaction(SIGTERM, &g_oldTerm, nullptr);
-    ::sigaction(SIGINT, &g_oldInt, nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_old[i], nullptr);
     delete g_notifier.data();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
@@ -145,6 +155,7 @@ void RestoreTerminationSignals() {
     g_close = nullptr;
     g_closing = false;
     g_installed = false;
+    g_requested = 0;
     g_unattended.reset();
 }
 

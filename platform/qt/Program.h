@@ -17,12 +17,19 @@ std::string QtPlatformToChoose(const char* display, const char* chosenPlatform, 
 // from here on, so a file-size limit is a write error like any other.
 void InitProgramFolders();
 
-// SIGTERM and SIGINT close the main window as the user's close would, so the settings and
-// the open datastructure are saved: the handler only writes to a pipe, and the event loop
-// calls close. An open modal window is rejected first (a question then gets its negative
-// answer), since the user could not close the main window under it either.
+// From here on SIGTERM, SIGINT and SIGHUP never end the program in the middle of a write:
+// the handler only notes the signal and writes to a pipe. A start makes this its first step
+// before it writes anything; no application object is needed.
+void CatchTerminationSignals();
+// Whether one of those signals came.
+bool TerminationRequested();
+// Those signals close the main window as the user's close would, so the settings and the
+// open datastructure are saved: the event loop reads the pipe (also a signal that came
+// before this call) and calls close. An open modal window is rejected first (a question
+// then gets its negative answer), since the user could not close the main window under it
+// either.
 void CloseOnTerminationSignals(std::function<void()> closeMainWindow);
-// Back to the default signal handling (tests).
+// Back to the signal handling before (tests, and the end of a run once all is written).
 void RestoreTerminationSignals();
 
 }  // namespace kiv

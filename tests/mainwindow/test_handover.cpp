@@ -22,8 +22,10 @@
 #include <thread>
 
 #include "mainwindow/startup/Startup.h"
+#include "platform/core/IniFile.h"
 #include "platform/qt/SingleInstance.h"
 #include "tests/FileOpens.h"
+#include "tests/ToolRun.h"
 #include "tests/mainwindow/WindowFixture.h"
 
 namespace kiv::wintest {
@@ -577,6 +579,73 @@ TEST_F(HandOver, AFileThatCannotBeHandedOverIsNamedInABox) {
     EXPECT_TRUE(Dialogs().Messages[0].Text.contains(QString::fromLocal8Bit(file.c_str())))
         << Dialogs().Messages[0].Text.toStdString();
     EXPECT_TRUE(Dialogs().Messages[0].Text.contains(QStringLiteral("was not opened")));
+}
+
+}  // namespace
+}  // namespace kiv::wintest
+
+namespace kiv::wintest {
+namespace {
+
+// A termination signal at any write of a start (and of the close it leads to) ends the
+// program as a close does: the datastructure joined and whole, the settings file whole,
+// nothing of either left beside them. The shim raises the signal just before the n-th
+// write to the program folder; a start it did not end yet is ended by a SIGTERM once its
+// datastructure is open. Every write with SIGTERM, the first, a middle and the last with
+// SIGINT and SIGHUP.
+TEST_F(HandOver, ASignalAtAnyWriteOfAStartLeavesNothingSplit) {
+    const std::string base = Home() + "signals/", home = base + "home/";
+    const std::string kiv = home + "FirstKivDB.kiv";
+    // The shim's report on the error stream, or why the run did not end as a close does.
+    auto run = [&](const QStringList& settings) -> QString {
+        RemoveTree(home);
+        QProcessEnvironment envp = StartEnvironment(base + "run", home);
+        MakeJoined(kiv, "a(b) c");
+        envp.insert(QStringLiteral("LD_PRELOAD"), test::ToolDir() + "/libkiveioshim.so");
+        envp.insert(QStringLiteral("ASAN_OPTIONS"),
+                    QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+        envp.insert(QStringLiteral("KIV_EIO_UNDER"), QString::fromStdString(home));
+        for (const QString& kv : settings) envp.insert(kv.section('=', 0, 0), kv.section('=', 1));
+        QProcess p;
+        p.setProcessEnvironment(envp);
+        p.start(KivBinary(), {});
+        if (!p.waitForStarted(30000)) return QStringLiteral("not started");
+        while (p.state() != QProcess::NotRunning && !FileExists(CardFileName(kiv)))
+            p.waitForFinished(10);
+        if (p.state() != QProcess::NotRunning) ::kill(pid_t(p.processId()), SIGTERM);
+        if (!p.waitForFinished(30000)) return QStringLiteral("still running");
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return QStringLiteral("ended by signal or failure, code %1: ").arg(p.exitCode()) + err;
+        return err;
+    };
+    auto writesOf = [](const QString& report) {
+        const int at = report.lastIndexOf(QStringLiteral("kiv-eio: writes "));
+        return at < 0 ? -1 : report.mid(at + 16).section('\n', 0, 0).toInt();
+    };
+    const QString counted = run({});
+    const int writes = writesOf(counted);
+    ASSERT_GT(writes, 0) << counted.toStdString();
+    RecordProperty("Writes", writes);
+    std::vector<std::pair<int, int>> signalAt;  // {signal, write}
+    for (int n = 1; n <= writes; ++n) signalAt.emplace_back(SIGTERM, n);
+    for (int sig : {SIGINT, SIGHUP})
+        for (int n : {1, (writes + 1) / 2, writes}) signalAt.emplace_back(sig, n);
+    for (const auto& [sig, n] : signalAt) {
+        SCOPED_TRACE("signal " + std::to_string(sig) + " at write " + std::to_string(n));
+        const QString report =
+            run({"KIV_EIO_SIGNAL=" + QString::number(n), "KIV_EIO_SIGNO=" + QString::number(sig)});
+        EXPECT_TRUE(report.contains(QStringLiteral("kiv-eio: signal at %1\n").arg(n)))
+            << report.toStdString();
+        if (FileExists(CardFileName(kiv))) {
+            ADD_FAILURE() << "the pair is left split: " << report.toStdString();
+            continue;
+        }
+        EXPECT_EQ(ReadJoined(kiv).Tree, "a\n  b\nc\n");
+        for (const std::string& name : FileNames(home))
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        EXPECT_TRUE(IniFile(home + "kiv.ini").ValueExists("Settings", "MainW_Width"));
+    }
 }
 
 }  // namespace

@@ -599,6 +599,36 @@ TEST_F(Topics, PutAndDeleteStoreTheBinsAndPutSkipsATopicInTheTree) {
     EXPECT_EQ(StoredEntries(kDBCardRecycled), 0);
 }
 
+// A file with the same topic at two places, unmarked, one of them without the branch (as
+// an older crash between the writes of a move left it, edited since): the place with the
+// branch deleted and restored from the window brings the branch back, also after a restart.
+TEST_F(Topics, ARestoreBesideAnUnmarkedDuplicateWithoutTheBranchPutsTheBranchBack) {
+    const std::string kiv = Home() + "FirstKivDB.kiv";
+    MakeTreePair(kiv, "a(a1(a2) a3) b(b1)");
+    {
+        auto nests = PosixBlockFile::Open(kiv, OpenMode::ReadWrite);
+        TItemArray top;
+        ReadNestItems(nests.get(), ReadRootNest(nests.get()), top);
+        ASSERT_EQ(InsertNestItems(nests.get(), top[1].ChildNest, 1, {{top[0].CardDir, 0}}), 1);
+    }
+    PackDatastructure(kiv);
+    const std::string whole = "a\n  a1\n    a2\n  a3\nb\n  b1\n  a\n";
+    Restart();
+    ASSERT_EQ(Tree(), whole);
+    ClickRow(p1, 0);
+    Run(p1, card->acDelete);
+    ASSERT_EQ(Tree(), "b\n  b1\n  a\n");
+    TfrmRecycledBin* w = ShowBin();
+    ASSERT_EQ(Lines(w->lbxRBin), QStringList{"a"});
+    Select(w->lbxRBin, {0});
+    w->btnRestore->click();
+    EXPECT_EQ(Tree(), whole);
+    EXPECT_TRUE(Lines(w->lbxRBin).isEmpty());
+    EXPECT_EQ(StoredEntries(kDBCardRecycled), 0);
+    Stop();
+    EXPECT_EQ(ReadJoined(kiv).Tree, whole);
+}
+
 // A place that is gone: the warning, the tree as it was, the topic among the lost branches;
 // put into the active panel from there; deleted for good without a question.
 TEST_F(Topics, LostTrailThenPutThenDeleteWithoutADialog) {

@@ -5,10 +5,13 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <csignal>
+#include <optional>
 
 #include "mainwindow/autolaunch/AutoLaunch.h"
 #include "mainwindow/marks/Marks.h"
+#include "platform/core/KivError.h"
 #include "platform/qt/Program.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/mainwindow/WindowFixture.h"
 
 namespace kiv::wintest {
@@ -194,6 +197,59 @@ TEST_F(Window, TerminationSignalsCloseTheWindowAndNothingTypedIsLost) {
         EXPECT_TRUE(ini.ValueExists("Settings", "MainW_Width")) << sig;
         RemoveFile(Home() + "FirstKivDB.kiv");
         RemoveFile(Home() + "kiv.ini");
+    }
+}
+
+// A write that fails when the user closes the window is told in one box, at the close,
+// before the window goes; what can still be written is, and the destroy writes nothing again.
+TEST_F(Window, AWriteThatFailsAtCloseIsToldInOneBoxAndTheRestIsWritten) {
+    enum class Fail { Settings, Join, Everything };
+    struct Case {
+        const char* name;
+        Fail fail;
+        bool joined, settings;  // written all the same
+    };
+    const Case cases[] = {
+        {"kiv.ini", Fail::Settings, true, false},
+        {"the join", Fail::Join, false, true},
+        {"every write", Fail::Everything, false, false},
+    };
+    const std::string kiv = Home() + "FirstKivDB.kiv", ini = Home() + "kiv.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGlobals();
+        RemoveTree(ini);
+        MakeJoined(kiv, "a(b) c");
+        TForm1* f = Start();
+        Dialogs().Clear();
+        std::optional<test::FileSizeLimit> full;
+        if (c.fail == Fail::Settings) {
+            RemoveFile(ini);
+            MakeDirs(ini + "/taken");  // a folder in its place: the replace cannot land
+        } else if (c.fail == Fail::Join) {
+            SetFileStepHook([](std::string_view step) {
+                throw EFileError("Injected failure at", std::string(step), EIO);
+            });
+        } else {
+            WriteFileAtomic(Home() + "tiny", "0123456789");
+            full.emplace(Home() + "tiny");
+        }
+        f->close();
+        full.reset();
+        SetFileStepHook(nullptr);
+        EXPECT_FALSE(f->isVisible());
+        ASSERT_EQ(Dialogs().Messages.size(), 1u) << "told at the close, once";
+        EXPECT_EQ(Dialogs().Messages[0].Type, MsgType::Error);
+        const QString text = Dialogs().Messages[0].Text;
+        EXPECT_EQ(text.contains(QStringLiteral("kiv.ini")), !c.settings) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Injected failure")), c.fail == Fail::Join);
+        windows.Destroy();
+        EXPECT_EQ(Dialogs().Messages.size(), 1u) << "nothing written, nor told, again";
+        EXPECT_EQ(FileExists(CardFileName(kiv)), !c.joined) << "the pair left for the next open";
+        EXPECT_EQ(IniFile(ini).ValueExists("Settings", "MainW_Width"), c.settings);
+        if (!c.joined) PackDatastructure(kiv);
+        EXPECT_EQ(ReadJoined(kiv).Tree, "a\n  b\nc\n");
+        RemoveTree(ini);
     }
 }
 

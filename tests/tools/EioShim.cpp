@@ -5,20 +5,34 @@
 //   KIV_EIO_KILL=n   SIGKILL before the n-th write
 // Writes count only once the program calls kiv_eio_arm() (found with dlsym), so that what it
 // does before the operation under test is left alone; kiv_eio_writes() tells how many came.
+// For a whole run of a program (its start and its close):
+//   KIV_EIO_UNDER=dir  every write to a file under dir counts, from the first on
+//   KIV_EIO_SIGNAL=n   the signal KIV_EIO_SIGNO (SIGTERM when not set) is raised just before
+//                      the n-th write, which then goes on as the program lets it
+// and at a normal exit "kiv-eio: writes N" goes to the error stream, "kiv-eio: signal at n"
+// when the signal was raised.
 #include <dlfcn.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-std::atomic<bool> gArmed{false};
+const char* Under() {
+    static const char* under = std::getenv("KIV_EIO_UNDER");
+    return under && *under ? under : nullptr;
+}
+
+std::atomic<bool> gArmed{Under() != nullptr};
 std::atomic<int> gWrites{0};
+std::atomic<int> gSignalled{0};
 
 int EnvNumber(const char* name) {
     const char* v = std::getenv(name);
@@ -32,6 +46,7 @@ bool Watched(int fd) {
     const ssize_t n = ::readlink(link, path, sizeof path - 1);
     if (n < 4) return false;
     path[n] = '\0';
+    if (const char* under = Under()) return std::strncmp(path, under, std::strlen(under)) == 0;
     const char* ext = path + n - 4;
     return ::strcasecmp(ext, ".kiv") == 0 || ::strcasecmp(ext, ".dsc") == 0;
 }
@@ -41,6 +56,11 @@ bool Passes(int fd) {
     if (!gArmed || !Watched(fd)) return true;
     const int n = ++gWrites;
     if (n == EnvNumber("KIV_EIO_KILL")) ::raise(SIGKILL);
+    if (n == EnvNumber("KIV_EIO_SIGNAL")) {
+        gSignalled = n;
+        const int signo = EnvNumber("KIV_EIO_SIGNO");
+        ::raise(signo > 0 ? signo : SIGTERM);
+    }
     if (n == EnvNumber("KIV_EIO_FAIL")) {
         errno = EIO;
         return false;
@@ -51,6 +71,17 @@ bool Passes(int fd) {
 template <class F>
 F Next(const char* name) {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+// The programs a whole run starts (the desktop's helpers) are not under test.
+__attribute__((constructor)) void NotForChildren() {
+    if (Under()) ::unsetenv("LD_PRELOAD");
+}
+
+__attribute__((destructor)) void Report() {
+    if (!Under()) return;
+    if (gSignalled > 0) std::fprintf(stderr, "kiv-eio: signal at %d\n", gSignalled.load());
+    std::fprintf(stderr, "kiv-eio: writes %d\n", gWrites.load());
 }
 
 }  // namespace
@@ -80,6 +111,13 @@ ssize_t write(int fd, const void* buf, size_t n) {
     static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
     if (!Passes(fd)) return -1;
     return real(fd, buf, n);
+}
+
+ssize_t writev(int fd, const struct iovec* iov, int count) {
+    static const auto real = Next<ssize_t (*)(int, const struct iovec*, int)>("writev");
+    // Counted for a whole run only, so the counts of the edits stay as they were.
+    if (Under() && !Passes(fd)) return -1;
+    return real(fd, iov, count);
 }
 
 }  // extern "C"

@@ -274,6 +274,58 @@ TEST_F(Topics, ARestoreOfATopicStandingInTheTreeInsertsNothing) {
     }
 }
 
+// A file from before restores were stored at once may hold the same topic at two places
+// unmarked, edited since to different branches. Only a place carrying the entry's whole
+// item (card directory and child nest) makes the restore insert nothing; any other keeps
+// the deleted branch by putting it back where it stood.
+TEST_F(Topics, ARestoreBesideAnUnmarkedDuplicateWithAnotherBranchPutsTheBranchBack) {
+    enum class Dup { NoBranch, OwnBranch, OtherCards, WholeItem };
+    struct Case {
+        const char* name;
+        Dup dup;              // the place standing under b
+        const char* dupTree;  // how it dumps (a nest shown once, at its first place)
+        bool inserted;
+    };
+    const Case cases[] = {
+        {"same cards, no branch", Dup::NoBranch, "a", true},
+        {"same cards, a branch of its own", Dup::OwnBranch, "a(d1)", true},
+        {"the branch under other cards", Dup::OtherCards, "e", true},
+        {"the whole item", Dup::WholeItem, "a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bin.Clear();
+        lost.Clear();
+        Open("a(a1(a2) a3) b(b1)");
+        const TNestItem a = model.GetItem(Row("a"));
+        TNestItem dup = a;
+        uint32_t fresh = 0;
+        ASSERT_TRUE(cards.StoreCard(fresh, kCardCaption, c.dup == Dup::OwnBranch ? "d1" : "e"));
+        if (c.dup == Dup::NoBranch) dup.ChildNest = 0;
+        if (c.dup == Dup::OwnBranch)
+            dup.ChildNest = AppendNestBlock(Nests(), {TNestItem{fresh, 0}});
+        if (c.dup == Dup::OtherCards) dup.CardDir = fresh;
+        ASSERT_EQ(InsertNestItems(Nests(), model.GetItem(Row("b")).ChildNest, 1, {dup}), 1);
+        ASSERT_EQ(Dump(), DumpOf(std::string("a(a1(a2) a3) b(b1 ") + c.dupTree + ")"));
+        const std::string before = Dump();
+
+        model.SetCurrentRow(Row("a"));
+        ASSERT_EQ(DeleteMarkedRows(ctx, true, true), 1);
+        ASSERT_EQ(bin.GetItem(0).Item(), a);
+        const TRestoreResult r = RestoreEntry(Nests(), cards, bin, 0, lost);
+        EXPECT_TRUE(r.Restored);
+        EXPECT_EQ(r.AlreadyInTree, !c.inserted);
+        EXPECT_EQ(Dump(), c.inserted ? before : DumpOf("b(b1 a(a1(a2) a3))"));
+        EXPECT_EQ(bin.Count(), 0);
+        EXPECT_EQ(lost.Count(), 0);
+        if (c.inserted) {
+            TItemArray top;
+            ReadNestItems(Nests(), model.RootNest, top);
+            EXPECT_EQ(top.front(), a) << "the deleted item itself, branch and cards";
+        }
+    }
+}
+
 // Bins that cannot be stored: the restore fails, the topic is not in the tree and its
 // entry is where it was, in memory as stored, whether its place was there or lost.
 TEST_F(Topics, ARestoreWhoseBinsCannotBeStoredLeavesEverythingAsItWas) {

@@ -60,6 +60,8 @@ TEST(Program, TerminationSignalsCloseTheMainWindowAsTheUserWould) {
     QTRY_COMPARE_WITH_TIMEOUT(closes, 1, 30000);
     ::raise(SIGINT);
     QTRY_COMPARE_WITH_TIMEOUT(closes, 2, 30000);
+    ::raise(SIGHUP);  // the terminal went
+    QTRY_COMPARE_WITH_TIMEOUT(closes, 3, 30000);
 
     // Under a modal window: the window is answered first, then the main window closes.
     QDialog question;
@@ -67,7 +69,7 @@ TEST(Program, TerminationSignalsCloseTheMainWindowAsTheUserWould) {
     question.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &question);
     ::raise(SIGTERM);
-    QTRY_COMPARE_WITH_TIMEOUT(closes, 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(closes, 4, 30000);
     EXPECT_EQ(question.result(), QDialog::Rejected);
     EXPECT_TRUE(question.isHidden());
     RestoreTerminationSignals();
