@@ -3,12 +3,14 @@
 // topics (100 top-level topics of 99 children each, the current topic among the children
 // of the 50th) and on a level of 100,000 topics (the current topic in the middle of it), and
 // into the Document View and back on a level of 1,000,000.
-// Then, on that level, scrolling and moving far in the Document View, and the lines per
-// row changed in the three panels.
+// Then, on that level, scrolling and moving far in the Document View; one key on the deepest
+// topic of a chain 100,000 deep in the Document View; and the lines per row changed in the
+// three panels.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <memory>
 #include <string>
@@ -207,6 +209,68 @@ BENCHMARK(BM_DocumentViewFar)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(6);
+
+// A chain 100,000 topics deep shown whole in the Document View, its deepest topic current:
+// one key (range(0): 0 Up from the deepest, 1 Down back to it, 2 End from the topic above
+// it), from the key until the window has painted.
+constexpr int kChainDepth = 100000;
+
+void MakeChain() {
+    const std::string path = g_home->Home() + "FirstKivDB.kiv";
+    if (FileExists(g_home->Home() + "kiv.ini")) RemoveFile(g_home->Home() + "kiv.ini");
+    bench::WriteJoined(path, [&](BlockFile* kiv, const bench::TCaption& caption) {
+        uint32_t below = 0;
+        for (int level = kChainDepth - 1; level > 0; --level) {
+            TNestItem item{0, below};
+            caption(item, "Level " + std::to_string(level));
+            below = AppendNestBlock(kiv, TItemArray{item});
+        }
+        TNestItem top{0, below};
+        caption(top, "Level 0");
+        return TItemArray{top};
+    });
+}
+
+void BM_DocumentViewDeepKey(benchmark::State& state) {
+    const int which = int(state.range(0));
+    MakeChain();
+    Window w;
+    w.Open(0, 0);
+    w.Apply(7);
+    TKivStringGrid* g = w.Grid("sgdFirst");
+    g->SelectRow(0);
+    w.form->Actions().Get(QStringLiteral("acShowBranch")).Execute();
+    const int last = g->RowCount() - 1;
+    if (last != kChainDepth - 1) {
+        state.SkipWithError("the chain was not shown whole");
+        return;
+    }
+    const int from = which == 0 ? last : last - 1;
+    const int to = which == 0 ? last - 1 : last;
+    const int key = which == 0 ? Qt::Key_Up : which == 1 ? Qt::Key_Down : Qt::Key_End;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->SelectRow(from);
+        w.Timed([] {});
+        state.ResumeTiming();
+        state.SetIterationTime(w.Timed([&] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(g, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(g, &release);
+        }));
+        const int trail = w.form->Open().Navigator ? w.form->Open().Navigator->Count() : -1;
+        if (g->CurrentRow() != to || trail != to) {
+            state.SkipWithError("the key did not move to the topic with its whole trail");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DocumentViewDeepKey)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The three panels over the level of 100,000 topics (panel 2 shows it): "Expand all
 // topics" and back to "One Line", each timed.

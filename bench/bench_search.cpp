@@ -4,8 +4,11 @@
 // card through the card store) and `grep -c` over the cards' plain text written as files.
 // Then `kivtree search` and `kivtree dump` over a chain 100,000 levels deep with a hit at
 // every level, their output to /dev/null: the time and the tool's peak memory (max_rss_mb).
+// Last, in the main window's search pane, a search with 100,000 hits: its time and the heap
+// each hit holds (bytes_per_hit), beside what the row's text alone takes (text_bytes_per_hit).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +25,14 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
 #include "platform/core/KivError.h"
+
+#ifdef KIV_BENCH_WINDOW
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "bench/BenchWindow.h"
+#endif
 
 using namespace kiv;
 
@@ -229,6 +240,83 @@ void BM_KivtreeSearchDeepChain(benchmark::State& state) {
 }
 void BM_KivtreeDumpDeepChain(benchmark::State& state) { RunKivtree(state, {"dump", DeepChain()}); }
 
+#ifdef KIV_BENCH_WINDOW
+BenchHome* g_home = nullptr;
+
+// The program's first datastructure: one topic holding 100,000 captioned "kappa n".
+constexpr int kPaneHits = 100000;
+
+void MakePaneTree() {
+    bench::WriteJoined(g_home->Home() + "FirstKivDB.kiv",
+                       [](BlockFile* kiv, const bench::TCaption& caption) {
+                           TItemArray kids(static_cast<size_t>(kPaneHits));
+                           for (int i = 0; i < kPaneHits; ++i)
+                               caption(kids[size_t(i)], "kappa " + std::to_string(i));
+                           TNestItem top{0, AppendNestBlock(kiv, kids)};
+                           caption(top, "top");
+                           return TItemArray{top};
+                       });
+}
+
+// The heap in use: small blocks and those the allocator maps on their own.
+size_t Heap() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void BM_SearchPaneHits(benchmark::State& state) {
+    MakePaneTree();
+    std::unique_ptr<TForm1> form = bench::StartWindow();
+    form->resize(1000, 700);
+    form->show();
+    QCoreApplication::processEvents();
+    auto* keywords = form->findChild<QLineEdit*>(QStringLiteral("edKeywords"));
+    auto* search = form->findChild<QPushButton*>(QStringLiteral("btnSearch"));
+    auto* list = form->findChild<QAbstractItemView*>(QStringLiteral("lvSearch"));
+    if (!keywords || !search || !list) {
+        state.SkipWithError("no search pane");
+        return;
+    }
+    auto run = [&](const char* words) {
+        keywords->setText(QString::fromLatin1(words));
+        search->click();
+        QCoreApplication::processEvents();
+    };
+    // What the first search makes once (the find dialog) is made before the count.
+    run("nothing-matches");
+    size_t heapBefore = 0, heapAfter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run("nothing-matches");
+        heapBefore = Heap();
+        state.ResumeTiming();
+        run("kappa");
+        state.PauseTiming();
+        heapAfter = Heap();
+        state.ResumeTiming();
+    }
+    const int rows = list->model()->rowCount();
+    if (rows != kPaneHits) {
+        state.SkipWithError("the search did not list every hit");
+        return;
+    }
+    // A row's text as a string of its own: the header, the characters and the terminator,
+    // in the allocator's 16-byte steps with its 8-byte tag.
+    double text = 0;
+    for (int i = 0; i < rows; ++i) {
+        const qsizetype chars = list->model()->index(i, 0).data().toString().size();
+        text += double((16 + 2 * (chars + 1) + 8 + 15) / 16 * 16);
+    }
+    const double perHit = (double(heapAfter) - double(heapBefore)) / rows;
+    state.counters["hits"] = rows;
+    state.counters["bytes_per_hit"] = perHit;
+    state.counters["text_bytes_per_hit"] = text / rows;
+    state.counters["beyond_text_per_hit"] = perHit - text / rows;
+    bench::StopWindow(form);
+}
+BENCHMARK(BM_SearchPaneHits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+#endif
+
 }  // namespace
 
 BENCHMARK(BM_KivtreeSearchDeepChain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -238,4 +326,9 @@ BENCHMARK(BM_SearchThreeKeywordsOr)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFilesWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEveryTextCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepPlainFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef KIV_BENCH_WINDOW
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv, g_home); }
+#else
 BENCHMARK_MAIN();
+#endif

@@ -180,11 +180,17 @@ QRect TKivStringGrid::RowContentRect(int r) const {
     const QRect c = CellRect(0, r);
     WinRect b = WinRect::Of(c);
     b.l += 4;
-    if (IsRowValid(r)) b.l += Nester->Level(r) * 20;
+    b.l += Indent(r);
     if (r >= 0 && r < RowCount() && RowHeights(r) > c.height()) b.b = b.t + RowHeights(r);
     b.r -= 4;
     b.t += 4;
     return b.Q();
+}
+
+int TKivStringGrid::Indent(int r) const {
+    if (!IsRowValid(r)) return 0;
+    const int deepest = std::max(0, (ColWidths(0) - 43 - kMinCaptionWidth) / 20 * 20);
+    return std::min(Nester->Level(r) * 20, deepest);
 }
 
 QRect TKivStringGrid::CaptionRect(int r) const {
@@ -299,7 +305,7 @@ int TKivStringGrid::RowHeight(int r) const {
     // The caption is drawn 43 pixels narrower than the cell (and the indent); a one-line
     // row with a launch icon beside the badge gives it 18 more. The height is measured in
     // the width the caption will be drawn in, so its end is never clipped.
-    const int wide = ColWidths(0) - 43 - Nester->Level(r) * 20;
+    const int wide = ColWidths(0) - 43 - Indent(r);
     const int atWide = std::max(base, CaptionTextHeight(text, wide, style) + 8);
     if (ShowsLaunchIcon(r) && atWide <= lineHeight + 8)
         return std::max(base, CaptionTextHeight(text, wide - 18, style) + 8);

@@ -221,6 +221,10 @@ public:
     void DrawRow(int r);
     QRect RowContentRect(int r) const;
     QRect CaptionRect(int r) const;
+    // Row r's indent: 20 pixels a level, but never so much that its caption gets less than
+    // kMinCaptionWidth of the cell (deeper rows stay in view, at the deepest indent that fits).
+    static constexpr int kMinCaptionWidth = 100;
+    int Indent(int r) const;
     // 25 x 14 at the content rectangle's top-left.
     static QRect BadgeRect(const QRect& content);
     // The box that toggles a long caption's height (14 x 12 at the content's bottom-right).

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolButton>
+#include <vector>
 
 #include "components/FourthTabSet.h"
 #include "engine/core/Cards.h"
@@ -358,16 +359,23 @@ void TNavigationPath::TopicChanged(TKivStringGrid* grid) {
 
 void TNavigationPath::RebuildTreeTrail(TKivStringGrid* grid) {
     if (!ctx_.Open().Navigator) return;
-    ctx_.Open().Navigator->Clear();
+    TNavigator& trail = *ctx_.Open().Navigator;
+    trail.Clear();
     TNester& m = *grid->Nester;
-    int row = grid->CurrentRow();
+    const int row = grid->CurrentRow();
     if (m.RowCount() > 0 && m.ValidRow(row)) {
+        // The ancestors are found bottom up and appended top down: inserting each at the
+        // front would cost the square of the depth.
+        std::vector<int> above;
         int level = m.Level(row);
         for (int r = row - 1; r >= 0 && level > 0; --r) {
             if (m.Level(r) >= level) continue;
             level = m.Level(r);
-            const TNode n = m.GetNode(r);
-            ctx_.Open().Navigator->Insert(0, n.ParentNest, false, n.Caption, n.Item(), n.Index);
+            above.push_back(r);
+        }
+        for (auto r = above.rbegin(); r != above.rend(); ++r) {
+            const TNode n = m.GetNode(*r);
+            trail.Add(n.ParentNest, n.Index, false, n.Caption, n.Item());
         }
     }
     UpdateNavigationPath();

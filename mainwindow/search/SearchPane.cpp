@@ -13,12 +13,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <unordered_set>
 
 #include "components/FourthTabSet.h"
@@ -33,6 +33,7 @@
 #include "mainwindow/hoist/HoistingInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/search/FindDialog.h"
+#include "mainwindow/search/SearchResultList.h"
 #include "mainwindow/textcard/TextCardInterface.h"
 #include "platform/core/BlockFile.h"
 #include "platform/qt/Dialogs.h"
@@ -55,34 +56,6 @@ constexpr WebSearch kWebSearches[] = {
     {"SearchAllBooks1", "Search All Books", "https://books.google.com/"},
     {"SearchAllDictionaries1", "Search All Dictionaries", "https://www.onelook.com/"},
 };
-
-// imlSearch: 0 the caption matched, 1 the text card matched.
-QPixmap SearchImage(int index) {
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setPen(QColor(0, 0, 128));
-    if (index == 0) {
-        g.setBrush(QColor(255, 255, 200));
-        g.drawRect(1, 4, 13, 8);
-        g.drawLine(4, 8, 11, 8);
-    } else {
-        g.setBrush(Qt::white);
-        g.drawRect(3, 1, 10, 13);
-        for (int y = 4; y <= 11; y += 2) g.drawLine(5, y, 11, y);
-    }
-    return p;
-}
-
-// The row's two images side by side: the state image first, then the image.
-QIcon RowIcon(bool title, bool text) {
-    QPixmap p(34, 16);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    if (title) g.drawPixmap(0, 0, SearchImage(0));
-    if (text) g.drawPixmap(18, 0, SearchImage(1));
-    return QIcon(p);
-}
 
 class OverrideCursor {
 public:
@@ -132,7 +105,7 @@ void TSearchPane::Subscribe(TWindowEvents& events) {
     events.DatastructureClosing.Subscribe([this] {
         if (ctx_.Open().BookMark) ctx_.Open().BookMark->SearchResults.Clear();
         if (ctx_.Skeleton().acExitKIV->Checked()) return;
-        lvSearch->clear();
+        results_->Clear();
         btnFindNext->hide();
         edKeywords->clear();
     });
@@ -150,7 +123,9 @@ void TSearchPane::BuildComponents() {
     btnFindNext = Named(new QToolButton(pane), "btnFindNext");
     btnFindNext->setText(QStringLiteral("Find Next"));
     btnFindNext->hide();
-    lvSearch = Named(new QTreeWidget(pane), "lvSearch");
+    lvSearch = Named(new QListView(pane), "lvSearch");
+    results_ = new TSearchResultList(lvSearch);
+    lvSearch->setModel(results_);
     auto* grid = new QGridLayout(pane);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(3);
@@ -203,9 +178,7 @@ void TSearchPane::BuildComponents() {
     lblSearchProgress->hide();
     grid->addWidget(lblSearchProgress, 5, 0, 1, 3);
 
-    lvSearch->setColumnCount(1);
-    lvSearch->setHeaderHidden(true);
-    lvSearch->setRootIsDecorated(false);
+    lvSearch->setUniformItemSizes(true);
     lvSearch->setSelectionMode(QAbstractItemView::SingleSelection);
     lvSearch->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -229,9 +202,9 @@ void TSearchPane::BuildComponents() {
     connect(cbxAsPhrase, &QCheckBox::clicked, this, [this] { cbxAsPhraseClick(); });
     connect(cbxAutoHoist, &QCheckBox::clicked, this,
             [this] { GuardCall([this] { cbxAutoHoistClick(); }); });
-    connect(lvSearch, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const auto sel = lvSearch->selectedItems();
-        if (!sel.isEmpty()) GuardCall([this, item = sel.first()] { lvSearchSelectItem(item); });
+    connect(lvSearch->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList sel = lvSearch->selectionModel()->selectedIndexes();
+        if (!sel.isEmpty()) GuardCall([this, row = sel.first().row()] { lvSearchSelectRow(row); });
     });
 
     acSearch = Action(w, "acSearch", QStringLiteral("Search Datastructure..."), true);
@@ -275,8 +248,7 @@ void TSearchPane::btnSearchClick() {
     ctx_.FlushCurrentRow();
     Keywords = SearchKeywords(edKeywords->text().toStdString(), cbxAsPhrase->isChecked());
     if (!Keywords.empty() && ctx_.DatastructureOpen() && ctx_.Open().BookMark) RunWalk();
-    ctx_.ShowStatusHint(QString::number(lvSearch->topLevelItemCount()) +
-                        QStringLiteral(" results found"));
+    ctx_.ShowStatusHint(QString::number(results_->rowCount()) + QStringLiteral(" results found"));
     if (cbxAutoHoist->isChecked()) HoistSearchResults();
 }
 
@@ -305,7 +277,7 @@ void TSearchPane::RunWalk() {
     }
 
     bookmark->SearchResults.Clear();
-    lvSearch->clear();
+    results_->Clear();
 
     TBusyGuard busy(ctx_.BusyCounter());
     const OverrideCursor cursor;
@@ -348,18 +320,26 @@ void TSearchPane::RunWalk() {
 void TSearchPane::Progress(size_t tested) {
     lblSearchProgress->setText(QStringLiteral("Searching... %1 topics, %2 found")
                                    .arg(qulonglong(tested))
-                                   .arg(lvSearch->topLevelItemCount()));
+                                   .arg(results_->rowCount()));
     lblSearchProgress->show();
 }
 
 void TSearchPane::AddResult(TBookMark& bookmark, const TSearchHit& hit) {
-    const TNavigatorPtr kept = bookmark.SearchResults.AddNavigator();
-    kept->Add(hit.Node.ParentNest, hit.Node.Index, false, "", hit.Node.Item());
-    auto* item = new QTreeWidgetItem(lvSearch);
-    item->setText(0, StoredToText(SearchRowText(hit.Caption)));
-    item->setData(0, kStateImageRole, hit.Match.TitleMatched ? 0 : -1);
-    item->setData(0, kImageRole, hit.Match.TextMatched ? 1 : -1);
-    item->setIcon(0, RowIcon(hit.Match.TitleMatched, hit.Match.TextMatched));
+    const TNode& n = hit.Node;
+    results_->Append({StoredToText(SearchRowText(hit.Caption)), n.ParentNest, n.Index, n.CardDir,
+                      n.ChildNest, hit.Match.TitleMatched, hit.Match.TextMatched});
+    ShareResults(bookmark);
+}
+
+void TSearchPane::ShareResults(TBookMark& bookmark) {
+    // Result i's trail is its topic's node alone, made when it is first asked for.
+    bookmark.SearchResults.SetMadeOnDemand(results_->rowCount(),
+                                           [rows = results_->Rows()](int i, TNavigator& trail) {
+                                               if (i < 0 || size_t(i) >= rows->size()) return;
+                                               const TNode node = (*rows)[size_t(i)].Node();
+                                               trail.Add(node.ParentNest, node.Index, false, "",
+                                                         node.Item());
+                                           });
 }
 
 void TSearchPane::btnStopClick() { stopRequested_ = true; }
@@ -385,7 +365,7 @@ void TSearchPane::cbxAsPhraseClick() {
 }
 
 void TSearchPane::cbxAutoHoistClick() {
-    if (lvSearch->topLevelItemCount() == 0 || searching_) return;
+    if (results_->rowCount() == 0 || searching_) return;
     if (cbxAutoHoist->isChecked()) HoistSearchResults();
     else hoist_->DehoistTo(0);
 }
@@ -437,33 +417,26 @@ std::unordered_set<uint32_t> NestsReached(BlockFile* nests) {
 void TSearchPane::HoistSearchResults() {
     if (!ctx_.Open().BookMark || !ctx_.Open().Navigator || !ctx_.DatastructureOpen() || searching_)
         return;
-    TQuickJump& results = ctx_.Open().BookMark->SearchResults;
     TNodeArray nodes;
     // One walk tells which nests a topic still leads to; each result is then looked for in
     // its own nest only.
     const std::unordered_set<uint32_t> reached = NestsReached(datastructure_->NestFile());
-    {
+    const std::shared_ptr<const std::vector<TSearchRow>> rows = results_->Rows();
+    std::vector<bool> keep(rows->size(), false);
+    for (size_t i = 0; i < rows->size(); ++i) {
+        const TNode node = (*rows)[i].Node();
+        if (!reached.count(node.ParentNest)) continue;
+        auto trail = std::make_shared<TNavigator>();
+        trail->Add(node.ParentNest, node.Index, false, "", node.Item());
+        if (!ResultStands(trail)) continue;
+        keep[i] = true;
+        nodes.push_back(node);
+    }
+    if (nodes.size() < rows->size()) {
         // Dropping a row must not choose another one.
-        const QSignalBlocker quiet(lvSearch);
-        for (int i = 0; i < lvSearch->topLevelItemCount();) {
-            const TNavigatorPtr kept = results.Navigator(i);
-            TNavigatorPtr trail;
-            if (kept && kept->Count() > 0 &&
-                reached.count(kept->GetNode(kept->LastIndex()).ParentNest)) {
-                trail = std::make_shared<TNavigator>();
-                const TNode last = kept->GetNode(kept->LastIndex());
-                trail->Add(last.ParentNest, last.Index, false, "", last.Item());
-            }
-            if (ResultStands(trail)) {
-                TNode node = trail->GetNode(trail->LastIndex());
-                node.Caption.clear();
-                nodes.push_back(node);
-                ++i;
-                continue;
-            }
-            delete lvSearch->takeTopLevelItem(i);
-            if (i < results.Count()) results.Delete(i);
-        }
+        const QSignalBlocker quiet(lvSearch->selectionModel());
+        results_->KeepOnly(keep);
+        ShareResults(*ctx_.Open().BookMark);
     }
     if (nodes.empty()) return;
     ToWholeOutline();
@@ -498,15 +471,16 @@ void TSearchPane::SelectHoistedResult(int k) {
     }
 }
 
-void TSearchPane::lvSearchSelectItem(QTreeWidgetItem* item) {
+void TSearchPane::lvSearchSelectRow(int row) {
     if (!ctx_.Window().isEnabled() || searching_ || !ctx_.Open().BookMark || !ctx_.Open().Navigator)
         return;
-    if (!item) {
+    if (row < 0 || row >= results_->rowCount()) {
         lvSearch->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const bool inText = (*results_->Rows())[size_t(row)].TextMatched;
     ctx_.Skeleton().pnlKiv->show();
-    const TNavigatorPtr trail = ResultTrail(lvSearch->indexOfTopLevelItem(item));
+    const TNavigatorPtr trail = ResultTrail(row);
     if (!ResultStands(trail)) {
         MessageDlg(QStringLiteral("Can't find this branch, may it was deleted!"), MsgType::Warning,
                    MsgButtons::OK);
@@ -523,7 +497,6 @@ void TSearchPane::lvSearchSelectItem(QTreeWidgetItem* item) {
     }
     // The list keeps the focus, so the arrow keys go on through the results.
     lvSearch->setFocus(Qt::OtherFocusReason);
-    const bool inText = item->data(0, kImageRole).toInt() == 1;
     btnFindNext->setEnabled(inText);
     if (inText) {
         textCard_->TopicCaretToStart();

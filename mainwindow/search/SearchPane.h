@@ -20,6 +20,7 @@
 #include "mainwindow/textcard/TextCardInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/search/SearchInterface.h"
+#include "mainwindow/search/SearchResultList.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/hoist/HoistingInterface.h"
 #include "mainwindow/datastructure/DatastructureInterface.h"
@@ -34,8 +35,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QListView;
 class QWidget;
 
 namespace kiv {
@@ -47,9 +47,9 @@ class TFindDialog;
 class TSearchPane : public QObject, public ISearch {
     Q_OBJECT
 public:
-    // The images of a result row, kept on its item (-1 none).
-    static constexpr int kStateImageRole = Qt::UserRole + 1;  // 0: the title matched
-    static constexpr int kImageRole = Qt::UserRole + 2;       // 1: the text card matched
+    // The images of a result row, given by the list's model (-1 none).
+    static constexpr int kStateImageRole = TSearchResultList::kStateImageRole;
+    static constexpr int kImageRole = TSearchResultList::kImageRole;
 
     explicit TSearchPane(IWindowContext& ctx);
     ~TSearchPane() override;
@@ -62,7 +62,8 @@ public:
     void btnFindNextClick();
     void cbxAsPhraseClick();
     void cbxAutoHoistClick();
-    void lvSearchSelectItem(QTreeWidgetItem* item);
+    // Result `row` chosen in the list: its topic becomes current.
+    void lvSearchSelectRow(int row);
     // The outline hoisted to every result that still stands, in list order; the rows of
     // results that no longer do are dropped.
     void HoistSearchResults();
@@ -110,7 +111,7 @@ public:
     QPushButton* btnStop = nullptr;
     QToolButton* btnFindNext = nullptr;
     QLabel* lblSearchProgress = nullptr;
-    QTreeWidget* lvSearch = nullptr;
+    QListView* lvSearch = nullptr;
     KivAction* acSearch = nullptr;
     KivAction* acFindText = nullptr;
     QMenu* Search1 = nullptr;
@@ -129,6 +130,8 @@ private:
     // A result keeps its topic's node alone, so the results of a deep tree cost no trail
     // each; the trail above is found again when the result is chosen.
     void AddResult(TBookMark& bookmark, const struct TSearchHit& hit);
+    // The bookmark's search results become the list's rows.
+    void ShareResults(TBookMark& bookmark);
     // Result i's whole trail: the trail down to its topic's nest, then the topic; null when
     // no topic leads to that nest any more.
     TNavigatorPtr ResultTrail(int i) const;
@@ -149,6 +152,7 @@ private:
     TNeed<IHoisting> hoist_;
     TNeed<IDatastructure> datastructure_;
     TNeed<IPanels> panels_;
+    TSearchResultList* results_ = nullptr;  // lvSearch's rows
     bool searching_ = false;
     bool stopRequested_ = false;                  // btnSearch's tag: 1 when Stop was pressed
     TRichEditor findEditor_ = TRichEditor::None;  // the editor the find dialog works on

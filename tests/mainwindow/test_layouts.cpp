@@ -584,6 +584,37 @@ TEST_F(Layouts, LevelsAndBranchesInTreeMode) {
     EXPECT_EQ(Rows(p1), (QStringList{"A", "D"}));
 }
 
+TEST_F(Layouts, EveryRowOfADeepBranchStaysInViewInTheDocumentView) {
+    // A chain 120 levels deep, opened whole: its rows would start far past the right edge.
+    constexpr int kDepth = 120;
+    std::string tree;
+    for (int i = 0; i < kDepth; ++i) tree += "T" + std::to_string(i) + "(";
+    tree.pop_back();
+    tree += std::string(kDepth - 1, ')');
+    Open(tree);
+    Apply(7);
+    ASSERT_TRUE(p1->TreeMode);
+    ClickRow(p1, 0);
+    ASSERT_TRUE(O->acShowBranch->Execute());
+    ASSERT_EQ(p1->RowCount(), kDepth);
+    const int width = p1->viewport()->width();
+    // Shallow rows step in by a level each; every row keeps its caption room on screen.
+    EXPECT_EQ(p1->RowContentRect(1).x() - p1->RowContentRect(0).x(), 20);
+    for (int r : {0, 1, 30, 59, 60, 80, kDepth - 1}) {
+        SCOPED_TRACE(r);
+        p1->SelectRow(r);
+        QCoreApplication::processEvents();
+        const QRect caption = p1->CaptionRect(r);
+        EXPECT_GE(caption.x(), p1->RowContentRect(0).x());
+        EXPECT_LE(caption.right(), width);
+        EXPECT_GE(caption.width(), TKivStringGrid::kMinCaptionWidth - 5);
+    }
+    EXPECT_EQ(Current(), QStringLiteral("T%1").arg(kDepth - 1));
+    const TNavigator& trail = *f->Open().Navigator;
+    ASSERT_EQ(trail.Count(), kDepth - 1) << "the whole trail above it";
+    for (int i : {0, 1, kDepth - 2}) EXPECT_EQ(trail.GetCaption(i), "T" + std::to_string(i));
+}
+
 TEST_F(Layouts, TheTrailFollowsTheActivePanel) {
     Open("A(B(C)) D");
     ClickRow(p1, 0);

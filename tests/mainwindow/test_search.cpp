@@ -11,7 +11,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QListView>
 
 #include "components/FourthTabSet.h"
 #include "engine/core/Search.h"
@@ -77,11 +77,11 @@ protected:
     // Row text, then " T" (state image 0) and " X" (image 1).
     QStringList Rows() {
         QStringList rows;
-        for (int i = 0; i < P().lvSearch->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = P().lvSearch->topLevelItem(i);
-            QString r = it->text(0);
-            if (it->data(0, TSearchPane::kStateImageRole).toInt() == 0) r += QStringLiteral(" T");
-            if (it->data(0, TSearchPane::kImageRole).toInt() == 1) r += QStringLiteral(" X");
+        for (int i = 0; i < RowCount(); ++i) {
+            const QModelIndex it = P().lvSearch->model()->index(i, 0);
+            QString r = it.data().toString();
+            if (it.data(TSearchPane::kStateImageRole).toInt() == 0) r += QStringLiteral(" T");
+            if (it.data(TSearchPane::kImageRole).toInt() == 1) r += QStringLiteral(" X");
             rows << r;
         }
         return rows;
@@ -93,7 +93,8 @@ protected:
         TKivStringGrid* g = form->CurrentGrid();
         return StoredToText(g->Nester->Caption(g->CurrentRow()));
     }
-    void Choose(int row) { P().lvSearch->setCurrentItem(P().lvSearch->topLevelItem(row)); }
+    int RowCount() { return P().lvSearch->model()->rowCount(); }
+    void Choose(int row) { P().lvSearch->setCurrentIndex(P().lvSearch->model()->index(row, 0)); }
     // The captions of the current trail, the top level first.
     QStringList TrailCaptions() {
         QStringList captions;
@@ -247,7 +248,7 @@ TEST_F(Search, CtrlArrowsInTheResultsStepThroughTheTextCard) {
     ASSERT_EQ(Dialogs().Messages.size(), 1u);
     EXPECT_EQ(Dialogs().Messages[0].Text,
               QStringLiteral("KIV has finished searching the document"));
-    EXPECT_EQ(P().lvSearch->currentItem(), P().lvSearch->topLevelItem(0));
+    EXPECT_EQ(P().lvSearch->currentIndex().row(), 0);
 }
 
 // Enter in the keywords box starts the search and puts nothing into the box.
@@ -439,7 +440,7 @@ TEST_F(Search, TheWindowLivesDuringAWalkAndStopEndsIt) {
         busyDuring = form->IsBusy();
         progressShown = !P().lblSearchProgress->isHidden();
         searchDisabled = !P().btnSearch->isEnabled();
-        rowsWhenStopped = P().lvSearch->topLevelItemCount();
+        rowsWhenStopped = RowCount();
         QTest::mouseClick(P().btnStop, Qt::LeftButton);
     });
     Find(QStringLiteral("hit"));
@@ -509,9 +510,9 @@ TEST_F(Search, ClosingTheDatastructureEndsARunningSearch) {
     // After the fifth row, while the walk runs (as a handed-over path would open another).
     int tested = 0;
     auto c = QObject::connect(P().lvSearch->model(), &QAbstractItemModel::rowsInserted, &P(), [&] {
-        if (P().lvSearch->topLevelItemCount() == 5)
+        if (RowCount() == 5)
             QTimer::singleShot(0, &P(), [&] {
-                tested = P().lvSearch->topLevelItemCount();
+                tested = RowCount();
                 form->Datastructure().CloseDatastructure();
             });
     });
@@ -534,8 +535,7 @@ TEST_F(Search, ClosingTheWindowEndsARunningSearch) {
     Start();
     P().PumpMs = 0;
     auto c = QObject::connect(P().lvSearch->model(), &QAbstractItemModel::rowsInserted, &P(), [&] {
-        if (P().lvSearch->topLevelItemCount() == 3)
-            QTimer::singleShot(0, form.get(), [&] { form->close(); });
+        if (RowCount() == 3) QTimer::singleShot(0, form.get(), [&] { form->close(); });
     });
     Find(QStringLiteral("hit"));
     QObject::disconnect(c);
