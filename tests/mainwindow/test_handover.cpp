@@ -613,7 +613,9 @@ TEST_F(HandOver, ASignalAtAnyWriteOfAStartLeavesNothingSplit) {
         while (p.state() != QProcess::NotRunning && !FileExists(CardFileName(kiv)))
             p.waitForFinished(10);
         if (p.state() != QProcess::NotRunning) ::kill(pid_t(p.processId()), SIGTERM);
-        if (!p.waitForFinished(30000)) return QStringLiteral("still running");
+        // waitForFinished is false for a process that already ended inside the loop above.
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished(30000))
+            return QStringLiteral("still running");
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return QStringLiteral("ended by signal or failure, code %1: ").arg(p.exitCode()) + err;
