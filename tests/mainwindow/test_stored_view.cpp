@@ -169,6 +169,38 @@ TEST_F(StoredView, ASearchResultOfATopicThatLostItsLastChildStillLeadsToIt) {
 namespace kiv::wintest {
 namespace {
 
+// ---- marks land on their topic whatever panel had the focus ----
+
+TEST_F(StoredView, MarksLandOnTheirTopicFromEveryPanel) {
+    Open("Reading(Novels(Dune) Poems) X");
+    ClickRow(p1, 0);
+    ClickRow(p2, 0);
+    ClickRow(p3, 0);
+    marks->acToMarksExecute();    // QuickJump 0: Dune
+    marks->acToThreadsExecute();  // thread 1: Dune
+    for (const bool thread : {false, true})
+        for (const int panel : {2, 3}) {
+            SCOPED_TRACE(std::string(thread ? "a Thread" : "a QuickJump") + " from panel " +
+                         std::to_string(panel));
+            if (thread) marks->tsThreads->SetTabIndex(0);
+            marks->tsQuickJumps->SetTabIndex(-1);  // as the flasher leaves it
+            ClickRow(p1, 1);                       // X
+            ClickRow(p1, 0);                       // Reading
+            ClickRow(p2, panel == 2 ? 0 : 1);
+            if (panel == 3) ActivatePanel(p3);  // below Poems: empty
+            ASSERT_EQ(CurrentPanel, panel);
+            if (thread) marks->tsThreads->SetTabIndex(1);
+            else marks->tsQuickJumps->SetTabIndex(0);
+            QCoreApplication::processEvents();
+            TKivStringGrid* g = f->CurrentGrid();
+            ASSERT_TRUE(g && g->IsRowValid(g->CurrentRow())) << "panel " << CurrentPanel;
+            EXPECT_EQ(Current(), QStringLiteral("Dune"));
+            EXPECT_EQ(Path(), (QStringList{"<..>", "1. Reading\\", "2. Novels\\"}));
+            EXPECT_EQ(Form1->Open().BookMark->QuickJumps.Navigator(0)->Count(), 3)
+                << "the QuickJump keeps its trail";
+        }
+}
+
 // ---- a child nest that fails to load ----
 
 TEST_F(StoredView, APanelWhoseNestFailedToLoadShowsNothingAndTakesNothing) {
