@@ -1,7 +1,8 @@
 // What the window shows as current, and what it writes, is what is stored: a topic reached
 // through an outline tab, a path tab, a Thread, a QuickJump or a search result shows the
-// children it has now and takes a new child into them; a panel whose nest failed to load
-// shows nothing and takes nothing; a clone keeps sharing its children when its last child
+// children it has now and takes a new child into them; the marks land on their topic from
+// every panel; the caption editor leaves the row it edited; a panel whose nest failed to
+// load shows nothing and takes nothing; a clone keeps sharing its children when its last child
 // leaves. Every case reads the file back.
 #include <QListWidget>
 #include <QPushButton>
@@ -199,6 +200,21 @@ TEST_F(StoredView, MarksLandOnTheirTopicFromEveryPanel) {
             EXPECT_EQ(Form1->Open().BookMark->QuickJumps.Navigator(0)->Count(), 3)
                 << "the QuickJump keeps its trail";
         }
+}
+
+TEST_F(StoredView, AfterEscTheCaptionEditorLeavesTheRowItEdited) {
+    Open("Alpha(A1) Beta(B1 B2) Gamma Delta");
+    ClickRow(p1, 1);
+    QTest::keyClick(p1, Qt::Key_X);  // types "x"
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p1->Editing());
+    Key(p1, Qt::Key_Escape);
+    ASSERT_FALSE(p1->Editing());
+    ClickRow(p1, 2);
+    EXPECT_EQ(Current(), QStringLiteral("Gamma"));
+    EXPECT_TRUE(p1->CaptionEditor->isHidden() || p1->CaptionEditor->height() == 0)
+        << "the editor stands over a row, reading " << p1->CaptionEditor->Text().toStdString();
+    EXPECT_EQ(Dump(), "Alpha\n  A1\nBetax\n  B1\n  B2\nGamma\nDelta\n");
 }
 
 // ---- a child nest that fails to load ----
