@@ -1,9 +1,9 @@
 // What the window shows as current, and what it writes, is what is stored: a topic reached
-// through an outline tab, a path tab, a Thread, a QuickJump or a search result shows the
-// children it has now and takes a new child into them; the marks land on their topic from
-// every panel; the caption editor leaves the row it edited; a panel whose nest failed to
-// load shows nothing and takes nothing; a clone keeps sharing its children when its last child
-// leaves. Every case reads the file back.
+// through an outline tab, a path tab, a Thread, a QuickJump, a search result or the hoist
+// stack shows the children it has now and takes a new child into them; the marks land on
+// their topic from every panel; the caption editor leaves the row it edited; a panel whose
+// nest failed to load shows nothing and takes nothing; a clone keeps sharing its children
+// when its last child leaves. Every case reads the file back.
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -169,6 +169,41 @@ TEST_F(StoredView, ASearchResultOfATopicThatLostItsLastChildStillLeadsToIt) {
 
 namespace kiv::wintest {
 namespace {
+
+// ---- the hoist stack ----
+
+// P and Z hoisted, then Q below P; Z gains its first child meanwhile (written into the file
+// behind the window's back). One level back, Z shows it and a child added there joins it.
+TEST_F(StoredView, TheHoistStackShowsATopicWithTheChildrenItHasNow) {
+    Open("P(Q) Z");
+    ClickRow(p1, 0);
+    QTest::mouseClick(p1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      p1->CaptionRect(1).center());
+    ASSERT_TRUE(h->acHoist->Execute());
+    ASSERT_EQ(Rows(p1), (QStringList{"P", "Z"}));
+    ClickRow(p1, 0);
+    ClickRow(p2, 0);
+    ASSERT_TRUE(h->acHoist->Execute());
+    ASSERT_EQ(Form1->Open().BookMark->HoistStack.Count(), 2);
+    {
+        BlockFile* kiv = f->Pair().Outline.get();
+        const uint32_t root = ReadRootNest(kiv);
+        TNestItem z;
+        ASSERT_TRUE(GetNestItem(kiv, root, 1, z));
+        z.ChildNest = AddNestItems(kiv, 0, TItemArray(1));
+        ASSERT_TRUE(SetNestItem(kiv, root, 1, z));
+    }
+    ASSERT_TRUE(h->acDehoist->Execute());
+    ASSERT_EQ(Form1->Open().BookMark->HoistStack.Count(), 1);
+    nav->tsNavigator->SetTabIndex(0);  // "<Hoist>": the hoisted topics
+    QCoreApplication::processEvents();
+    const int zRow = int(Rows(p1).indexOf(QStringLiteral("Z")));
+    ASSERT_GE(zRow, 0);
+    ClickRow(p1, zRow);
+    EXPECT_EQ(Rows(p2), QStringList{""});
+    AddLast(p2, "z2");
+    EXPECT_EQ(Dump(), "P\n  Q\nZ\n  \n  z2\n");
+}
 
 // ---- marks land on their topic whatever panel had the focus ----
 
