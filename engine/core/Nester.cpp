@@ -40,8 +40,9 @@ bool TACards::StoreRowCard(int row, const Store& store) {
     if (dir == 0 && !Owner->RowSlotHoldsItem(row)) return false;
     if (!store(dir)) return false;
     if (Owner->CardDir(row) == 0 && dir != 0) {
+        const TNestItem was = Owner->GetItem(row);
         Owner->SetCardDir(row, dir);
-        if (!Owner->SaveRowItem(row)) {
+        if (!Owner->SaveRowItem(row, was)) {
             Owner->SetCardDir(row, 0);
             return false;
         }
@@ -617,11 +618,13 @@ int TNester::SlotOf(int row) const {
 }
 
 bool TNester::RowSlotHoldsItem(int row) const {
-    return CheckNestItem(nestFile_, ParentNest(row), SlotOf(row), GetItem(row));
+    TNestItem stored;
+    return GetNestItem(nestFile_, ParentNest(row), SlotOf(row), stored) && stored == GetItem(row);
 }
 
-bool TNester::SaveRowItem(int row) {
-    return RowSlotHoldsItem(row) &&
+bool TNester::SaveRowItem(int row, const TNestItem& was) {
+    TNestItem stored;
+    return GetNestItem(nestFile_, ParentNest(row), SlotOf(row), stored) && stored == was &&
            SetNestItem(nestFile_, ParentNest(row), SlotOf(row), GetItem(row));
 }
 

@@ -245,10 +245,11 @@ public:
     // The text may be the row's own caption. False when the card was not stored; the row
     // keeps its caption then (also when the store raises), so it shows what is stored.
     [[nodiscard]] bool SetCaption(int row, std::string_view text);
-    // Writes the row's item into its slot of the parent nest when the slot still holds the
-    // same topic; false when nothing was written.
-    [[nodiscard]] bool SaveRowItem(int row);
-    // Whether SaveRowItem would find the row's slot holding its topic.
+    // Writes the row's item into its slot of the parent nest when the slot still holds was,
+    // the item the row had before the command changed it (both fields: a row made from an
+    // older reading never replaces a child nest stored since); false when nothing was written.
+    [[nodiscard]] bool SaveRowItem(int row, const TNestItem& was);
+    // Whether the row's slot holds the row's item, both fields.
     [[nodiscard]] bool RowSlotHoldsItem(int row) const;
     void ReloadRowItem(int row);
     // Row -1: the current row. The row's sibling group replaces its parent nest's content.

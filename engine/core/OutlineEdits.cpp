@@ -65,9 +65,9 @@ void WriteGroup(BlockFile* f, THeldWrites* held, uint32_t nest, const TItemArray
     ++written;
 }
 
-// Rows of one sibling group leave the model and their nest; an emptied group leaves its
-// parent row without children (not while the writes are held: the move does that once the
-// nest is written). Returns the rows removed at the group's level.
+// Rows of one sibling group leave the model and their nest. An emptied nest stays its parent's
+// child nest, as in a panel: clones of the parent share it and must go on sharing it.
+// Returns the rows removed at the group's level.
 int RemoveGroup(const TPanelContext& c, int row, bool removeCurrent, THeldWrites* held,
                 int& written) {
     TNester& m = *c.Model;
@@ -76,13 +76,6 @@ int RemoveGroup(const TPanelContext& c, int row, bool removeCurrent, THeldWrites
     m.RemoveMarkedRows(removeCurrent, row, b);
     if (!b.Modified) return 0;
     WriteGroup(m.NestFile(), held, b.ParentNest, b.Items, written);
-    if (held) return before - m.RowCount();
-    if (b.Items.empty() && b.ParentRow >= 0 && m.ValidRow(b.ParentRow)) {
-        const int32_t old = m.ChildNest(b.ParentRow);
-        m.SetChildNest(b.ParentRow, 0);
-        if (m.SaveRowItem(b.ParentRow)) UpdateHoistedNode(c, b.ParentRow);
-        else m.SetChildNest(b.ParentRow, old);  // the file still names the nest, now empty
-    }
     return before - m.RowCount();
 }
 
@@ -250,11 +243,16 @@ bool InsertUnderPreviousPanel(const TPanelContext& c, const TItemArray& items, T
     const int p = prev->CurrentRow();
     const int32_t child = prev->ChildNest(p);
     if (child < 0) return false;  // an external datastructure's marker is never replaced
+    // The children go into the nest the file names, never into one the row remembers.
+    if (!prev->RowSlotHoldsItem(p)) {
+        r.Refused = true;
+        return false;
+    }
     BlockFile* f = c.Model->NestFile();
     const uint32_t nest = AddNestItems(f, child > 0 ? uint32_t(child) : 0, items);
     if (child == 0) {
         prev->SetChildNest(p, int32_t(nest));
-        if (!prev->SaveRowItem(p)) {  // the topic is no longer where the row says
+        if (!prev->SaveRowItem(p, {prev->CardDir(p), 0})) {  // not the topic the row shows
             prev->SetChildNest(p, 0);
             return false;
         }
@@ -331,7 +329,7 @@ TInsertResult InsertTopicItems(const TPanelContext& c, const TItemArray& items, 
     TInsertResult r;
     TNester& m = *c.Model;
     BlockFile* f = m.NestFile();
-    if (m.RootNest == kExternalNest || items.empty()) return r;
+    if (m.RootNest == kExternalNest || items.empty() || c.NestUnread) return r;
 
     if (m.RowCount() == 0) {
         bool done;
@@ -381,11 +379,16 @@ TInsertResult InsertTopicItems(const TPanelContext& c, const TItemArray& items, 
     if (!siblings) {
         const int32_t child = m.ChildNest(parent);
         if (child < 0) return r;  // an external datastructure's marker is never replaced
+        // The children go into the nest the file names, never into one the row remembers.
+        if (!m.RowSlotHoldsItem(parent)) {
+            r.Refused = true;
+            return r;
+        }
         const bool inline_ = ShowsChildrenInline(c, parent);
         if (child == 0) {
             const uint32_t nest = AddNestItems(f, 0, items);
             m.SetChildNest(parent, int32_t(nest));
-            if (!m.SaveRowItem(parent)) {
+            if (!m.SaveRowItem(parent, {m.CardDir(parent), 0})) {
                 m.SetChildNest(parent, 0);
                 return r;
             }
@@ -554,7 +557,7 @@ bool JoinMarkedRows(const TPanelContext& c, const TPlainTextOf& plainText) {
         }
         const uint32_t nest = AddNestItems(f, 0, items);
         m.SetChildNest(s, int32_t(nest));
-        if (!m.SaveRowItem(s)) {
+        if (!m.SaveRowItem(s, {m.CardDir(s), 0})) {
             m.SetChildNest(s, 0);
             return false;
         }
@@ -672,9 +675,11 @@ bool ValidateTrail(BlockFile* nestFile, TCards& cards, TNavigator& trail) {
             return node.ChildNest == 0 && node.CardDir != 0 && it.CardDir == node.CardDir;
         };
         int found = -1;
-        // The slot the node names first, so that of two clones the right one is kept.
+        // The slot the node names first, so that of two clones the right one is kept. There
+        // the same card directory is the same topic, whatever became of its children since.
         if (node.Index < items.size() &&
-            (items[node.Index] == node.Item() || sameCards(items[node.Index])))
+            (items[node.Index] == node.Item() || sameCards(items[node.Index]) ||
+             (node.CardDir != 0 && items[node.Index].CardDir == node.CardDir)))
             found = int(node.Index);
         for (size_t k = 0; found < 0 && k < items.size(); ++k)
             if (items[k] == node.Item()) found = int(k);

@@ -42,6 +42,7 @@ struct TPanelContext {
     TNavigator* Trail = nullptr;       // the current trail; null reads as an empty trail
     TBookMark* BookMark = nullptr;     // the open datastructure; may be null
     TRecycledBin* Recycled = nullptr;  // where deleted topics go; null: RecycledBin()
+    bool NestUnread = false;           // the panel's nest failed to load: no edit is made
 };
 
 // ---- row tests ----
@@ -71,6 +72,9 @@ struct TInsertResult {
     int Pos = 0;                  // the row the insertion aimed at (Select makes it current)
     int FirstRow = -1;            // row of the first new topic; -1 when not shown as a row
     int FromRow = 0;              // rows from here on changed
+    // Nothing was inserted because the parent's row no longer shows what its slot holds
+    // (a row made from an older reading): the rows of the parent's panel want reading again.
+    bool Refused = false;
 };
 
 // Topics for the items, beside the reference row Pos + Offset (AsSiblings) or as the first
@@ -141,8 +145,8 @@ bool NestInsideItems(BlockFile* nestFile, uint32_t nest, const TItemArray& items
 int FindItemRow(const TNester& model, const TNestItem& item, int startRow);
 
 // Checks every node, last to first, against its parent nest: a node is found by its item,
-// or (without child nest) by its non-zero card directory; it then takes the item, its index
-// and its caption. A node not found (also a parent nest that is no nest) clears the trail.
+// at the slot it names by its non-zero card directory, or (without child nest) anywhere by
+// its non-zero card directory; it then takes the item, its index and its caption. A node not found (also a parent nest that is no nest) clears the trail.
 // True when the trail still has nodes.
 bool ValidateTrail(BlockFile* nestFile, TCards& cards, TNavigator& trail);
 

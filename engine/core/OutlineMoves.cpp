@@ -1,6 +1,5 @@
 // Moving marked sub-trees, by target row or by key: the destination nest is written
 // first, the nests the topics leave after it.
-#include <set>
 
 #include "engine/core/OutlineEdits.h"
 #include "engine/core/OutlineEditsDetail.h"
@@ -18,14 +17,13 @@ const TItemArray* HeldItemsOf(const THeldWrites& held, uint32_t nest) {
     return nullptr;
 }
 
-// The held writes of a move, after its destination nest was written; a nest left empty
-// leaves its parent rows without children.
+// The held writes of a move, after its destination nest was written. A nest left empty
+// stays its parent's child nest: clones of the parent share it and must go on sharing it.
 // Should the first of them fail, the destination gets its old items back, so that a failing
 // disk leaves the whole old outline where it can.
 void WriteHeldNests(const TPanelContext& c, const THeldWrites& held, uint32_t destNest,
                     const TItemArray& oldDest) {
     TNester& m = *c.Model;
-    std::set<uint32_t> emptied;
     bool first = true;
     for (const auto& [nest, items] : held.Nests) {
         if (nest == destNest) continue;
@@ -41,16 +39,6 @@ void WriteHeldNests(const TPanelContext& c, const THeldWrites& held, uint32_t de
             throw;
         }
         first = false;
-        if (items.empty()) emptied.insert(nest);
-        else emptied.erase(nest);
-    }
-    for (int r = 0; r < m.RowCount(); ++r) {
-        if (m.ChildNest(r) <= 0 || !emptied.count(uint32_t(m.ChildNest(r))) || m.IsExpanded(r))
-            continue;
-        const int32_t old = m.ChildNest(r);
-        m.SetChildNest(r, 0);
-        if (m.SaveRowItem(r)) UpdateHoistedNode(c, r);
-        else m.SetChildNest(r, old);  // the file still names the nest, now empty
     }
 }
 
@@ -96,8 +84,9 @@ bool MoveMarkedRows(const TPanelContext& c, int target, bool after, bool beside)
         destLevel = m.Level(target) + 1;
         if (m.ChildNest(target) == 0) {
             destNest = AppendEmptyNest(f);
+            const TNestItem was = m.GetItem(target);
             m.SetChildNest(target, int32_t(destNest));
-            if (!m.SaveRowItem(target)) {
+            if (!m.SaveRowItem(target, was)) {
                 m.SetChildNest(target, 0);
                 return false;
             }
@@ -130,8 +119,9 @@ bool MoveMarkedRows(const TPanelContext& c, int target, bool after, bool beside)
         // Moving a topic's only children under it again emptied it on the way. The slot was
         // checked before anything moved; should it no longer take the nest, the moved topics
         // would be named by nothing, so the move stops loudly instead.
+        const TNestItem was = m.GetItem(t);
         m.SetChildNest(t, int32_t(destNest));
-        if (!m.SaveRowItem(t))
+        if (!m.SaveRowItem(t, was))
             throw ENesterError("Datastructure is corrupted, can't save nest item");
         UpdateHoistedNode(c, t);
     }

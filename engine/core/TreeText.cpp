@@ -104,8 +104,10 @@ void FillNest(BlockFile* nestFile, BlockFile* cardFile, uint32_t nest, size_t fi
             throw ENesterError("tree text: a new topic's caption was not stored");
         if (topics[i].Children.empty()) continue;
         const uint32_t child = AddNestItems(nestFile, 0, TItemArray(topics[i].Children.size()));
+        const TNestItem was = model.GetItem(row);
         model.SetChildNest(row, int32_t(child));
-        if (!model.SaveRowItem(row)) throw ENesterError("tree text: a new topic lost its place");
+        if (!model.SaveRowItem(row, was))
+            throw ENesterError("tree text: a new topic lost its place");
         FillNest(nestFile, cardFile, child, 0, topics[i].Children);
     }
 }

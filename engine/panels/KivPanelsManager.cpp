@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 #include <QWidget>
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
@@ -112,6 +113,9 @@ TKivStringGrid* TKivPanelsManager::PanelByNumber(int n) const {
 }
 
 void TKivPanelsManager::RefreshPanelsFrom(int k) {
+    // A nest that cannot be read leaves its panel, and the ones after it, empty (never
+    // with the rows of the topic shown before); the damage is told once all are settled.
+    std::exception_ptr failed;
     for (int n = k + 1; n <= PanelCount; ++n) {
         TKivStringGrid* p = PanelByNumber(n);
         TKivStringGrid* q = PanelByNumber(n - 1);
@@ -123,6 +127,7 @@ void TKivPanelsManager::RefreshPanelsFrom(int k) {
         // A refused caption was told as kept in the editor: it stays there.
         if (p->Editing() && stored) p->CaptionEditor->SetText(QString());
         p->ExternalPath.clear();
+        p->NestUnread = false;
         if (!q || q->Nester->RowCount() == 0) {
             p->Nester->Clear();
             p->Nester->RootNest = 0;
@@ -130,7 +135,13 @@ void TKivPanelsManager::RefreshPanelsFrom(int k) {
             p->ResetRowHeight(0);
         } else {
             p->Nester->RootNest = uint32_t(q->Nester->ChildNest(q->CurrentRow()));
-            p->Nester->LoadBranch(-1, false);
+            try {
+                p->Nester->LoadBranch(-1, false);
+            } catch (const EKivError&) {
+                if (!failed) failed = std::current_exception();
+                p->Nester->Clear();
+                p->NestUnread = true;
+            }
             if (!ExpandAll) p->SetExpandAll(false);
             if (p->Nester->RowCount() == 0) {
                 p->SetRowCount(0);
@@ -149,6 +160,7 @@ void TKivPanelsManager::RefreshPanelsFrom(int k) {
         p->DrawRow(p->CurrentRow());
         p->Invalidate();
     }
+    if (failed) std::rethrow_exception(failed);
 }
 
 // ---- settings of all panels ----

@@ -179,6 +179,9 @@ public:
     std::string
         ExternalPath;  // the external datastructure of the current row or panel, resolved (UTF-8)
     std::string BaseFolder;  // the program folder; replaces a leading "||"
+    // The nest this panel should show could not be read: it shows nothing and takes no topic
+    // until a sound one is loaded.
+    bool NestUnread = false;
 
     // ---- events ----
     TItemChanged OnSelRowChanged;

@@ -23,6 +23,7 @@ TPanelContext EditContext(const TKivStringGrid* g) {
             c.PrevModel = prev->Nester.get();
     c.Trail = OpenTrail();
     c.BookMark = OpenBookMark();
+    c.NestUnread = g->NestUnread;
     return c;
 }
 
@@ -41,18 +42,23 @@ void ReloadEditor(TKivStringGrid* g) {
     g->CaptionEditor->SetModified(false);
 }
 
+// The rows read again from the file, the panels after this one with them.
+void Reread(TKivStringGrid* g) {
+    ReloadShownRows(*g->Nester);
+    g->RowsChanged(0);
+    if (g->IsRowValid(g->CurrentRow())) g->SelectRow(g->CurrentRow());
+    RefreshLaterPanels(g->Tag);
+    ReloadEditor(g);
+}
+
 // After an edit failed half-way the rows may show what the file never got: they are read
-// again, the panels after this one with them, and the failure goes on to be reported.
+// again, and the failure goes on to be reported.
 template <class Edit>
 auto ReloadingOnFailure(TKivStringGrid* g, Edit edit) {
     try {
         return edit();
     } catch (...) {
-        ReloadShownRows(*g->Nester);
-        g->RowsChanged(0);
-        if (g->IsRowValid(g->CurrentRow())) g->SelectRow(g->CurrentRow());
-        RefreshLaterPanels(g->Tag);
-        ReloadEditor(g);
+        Reread(g);
         throw;
     }
 }
@@ -62,6 +68,12 @@ auto ReloadingOnFailure(TKivStringGrid* g, Edit edit) {
 int TKivStringGrid::InsertTopics(const TItemArray& items, int Pos, bool Select, bool AsSiblings,
                                  int Offset) {
     const TInsertResult r = InsertTopicItems(EditContext(this), items, Pos, AsSiblings, Offset);
+    if (r.Refused) {
+        TKivStringGrid* stale = this;
+        if (Nester->RowCount() == 0 && Tag > 1 && PanelsManagerExists())
+            stale = PanelsManager().PanelByNumber(Tag - 1);
+        if (stale) Reread(stale);
+    }
     if (r.Inserted == 0) return 0;
     if (r.RootChanged) {
         if (r.PrevRowChanged && PanelsManagerExists())

@@ -200,10 +200,12 @@ void TKivStringGrid::SetEditing(bool on) {
             if (isShown(this) && isVisible()) CaptionEditor->setFocus(Qt::OtherFocusReason);
         }
     } else {
-        CaptionEditor->resize(CaptionEditor->width(), 0);
         // A refused caption has been told, and stays in the editor for the next edit of its row.
         static_cast<void>(StoreEditedCaption());
+        // Only then out of sight: the stored caption redraws its row, which would place the
+        // editor over it again while editing is still on.
         editing_ = false;
+        CaptionEditor->resize(CaptionEditor->width(), 0);
         if (IsActivePanel() && isShown(this) && isVisible()) setFocus(Qt::OtherFocusReason);
         Repaint();
     }

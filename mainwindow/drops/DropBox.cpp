@@ -33,11 +33,14 @@ bool PutUnderRow(TKivStringGrid* g, int row, const TItemArray& items) {
             if (m.Level(r) == m.Level(row) + 1) lastChild = r;
         return g->InsertTopics(items, pos, false, true, lastChild - pos) > 0;
     }
+    // The row must name the topic its slot holds now, children and all.
+    if (!m.RowSlotHoldsItem(row)) return false;
     if (child > 0) {
         AddNestItems(m.NestFile(), uint32_t(child), items);
     } else {
+        const TNestItem was = m.GetItem(row);
         m.SetChildNest(row, int32_t(AppendNestBlock(m.NestFile(), items)));
-        if (!m.SaveRowItem(row)) {
+        if (!m.SaveRowItem(row, was)) {
             m.SetChildNest(row, 0);
             return false;
         }

@@ -378,8 +378,9 @@ void TFileCommands::acLinkToExtExecute() {
                                                           LegacyText::Encode(target))))
         throw ENesterError(
             "Datastructure is corrupted, the topic's card directory has no room for the link");
+    const TNestItem was = g->Nester->GetItem(row);
     g->Nester->SetChildNest(row, -1);
-    if (!g->Nester->SaveRowItem(row))
+    if (!g->Nester->SaveRowItem(row, was))
         throw ENesterError("Datastructure is corrupted, can't save nest item");
     g->DrawRow(row);
     panels_->RefreshFrom(g->Tag);
@@ -393,8 +394,9 @@ void TFileCommands::acUnlinkFromExtExecute() {
     ctx_.FlushCurrentRow();
     if (!g->Nester->Cards().WriteRowCard(kCardExternal, row, ""))
         throw ENesterError("Datastructure is corrupted, the topic's link could not be removed");
+    const TNestItem was = g->Nester->GetItem(row);
     g->Nester->SetChildNest(row, 0);
-    if (!g->Nester->SaveRowItem(row))
+    if (!g->Nester->SaveRowItem(row, was))
         throw ENesterError("Datastructure is corrupted, can't save nest item");
     g->DrawRow(row);
     panels_->RefreshFrom(g->Tag);

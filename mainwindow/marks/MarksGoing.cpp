@@ -237,6 +237,9 @@ void TMarks::RefillAfterDelete(const QString& kind) {
 }
 
 void TMarks::FocusAfterGoing() {
+    // The trail is the mark's already: panel 1 taking the focus from a panel further right
+    // must not trim it as a move to the left does.
+    const FlagGuard held = panels_->HoldReloads();
     TKivStringGrid* p1 = panels_->Panel(1);
     if (p1 && p1->isVisible() && p1->isEnabled()) p1->setFocus(Qt::OtherFocusReason);
     QListWidget* popup = lbxBMListPopup;

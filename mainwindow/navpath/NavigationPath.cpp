@@ -396,6 +396,9 @@ void TNavigationPath::NavigateToLevel(int level, bool fromPath) {
         level >= ctx_.Open().Navigator->Count())
         return;
     ctx_.FlushCurrentRow();
+    // The trail may have been taken long ago (an outline, a mark, a search result, the hoist
+    // stack): its topics are shown with what the file holds for them now.
+    RefreshStoredNodes(panels_->NestFile(), *ctx_.Open().Navigator);
     TKivStringGrid* g = ctx_.CurrentGrid();
     if (g && g->TreeMode) NavigateTree(level);
     else NavigatePanels(level, fromPath);

@@ -174,8 +174,10 @@ TItemArray TTopicCommands::DeleteTopic(TKivStringGrid* g) {
             if (TKivStringGrid* prev = panels_->Panel(g->Tag - 1);
                 prev && prev->IsRowValid(prev->CurrentRow())) {
                 const int pr = prev->CurrentRow();
+                const TNestItem was = prev->Nester->GetItem(pr);
                 prev->Nester->SetChildNest(pr, 0);
-                if (prev->Nester->SaveRowItem(pr)) UpdateHoistedNode(EditContext(prev), pr);
+                if (prev->Nester->SaveRowItem(pr, was)) UpdateHoistedNode(EditContext(prev), pr);
+                else prev->Nester->SetItem(pr, was);
                 prev->DrawRow(pr);
             }
         } else if (TNavigator* trail = ctx_.Open().Navigator.get(); trail && trail->Count() > 0) {

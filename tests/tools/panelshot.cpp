@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     stored &= n1.SetCaption(2, n1.Caption(2));
     n1.SetClone(3, true);
     stored &= n1.SetCaption(3, n1.Caption(3));
+    const TNestItem was = n1.GetItem(3);
     n1.SetChildNest(3, -1);
-    stored &= n1.SaveRowItem(3);
+    stored &= n1.SaveRowItem(3, was);
     stored &= n1.Cards().WriteRowCard(kCardExternal, 3, "/home/ann/Old Notes.kiv");
     if (!stored) {
         std::fprintf(stderr, "panelshot: the sample topics could not be stored\n");

@@ -419,17 +419,18 @@ TEST_F(Outline, SaveRowItemRefusesASlotHoldingAnotherTopic) {
     ReadNestItems(pair.kiv.get(), model.RootNest, items);
     // Someone reordered the nest behind this model's back.
     WriteNestItems(pair.kiv.get(), model.RootNest, TItemArray{items[2], items[0], items[1]});
-    TNestItem changed = model.GetItem(0);
+    const TNestItem was = model.GetItem(0);
+    TNestItem changed = was;
     changed.ChildNest = 0;
     model.SetItem(0, changed);
-    EXPECT_FALSE(model.SaveRowItem(0));
+    EXPECT_FALSE(model.SaveRowItem(0, was));
     TItemArray after;
     ReadNestItems(pair.kiv.get(), model.RootNest, after);
     EXPECT_EQ(after, (TItemArray{items[2], items[0], items[1]}));
 
     // With a stored nest index the row finds its slot again.
     model.SetNestIndex(0, 1);
-    EXPECT_TRUE(model.SaveRowItem(0));
+    EXPECT_TRUE(model.SaveRowItem(0, was));
     ReadNestItems(pair.kiv.get(), model.RootNest, after);
     EXPECT_EQ(after[1], changed);
 
@@ -536,8 +537,9 @@ TEST_F(Outline, WalkEndsOnANestThatContainsItself) {
     // c1 becomes a clone of a: its child nest is a's own, so a's sub-tree holds itself.
     model.Expand(0);
     model.Expand(2);  // a b c c1 d e
+    const TNestItem was = model.GetItem(3);
     model.SetChildNest(3, model.ChildNest(0));
-    ASSERT_TRUE(model.SaveRowItem(3));
+    ASSERT_TRUE(model.SaveRowItem(3, was));
     int visits = 0;
     bool stopped = false;
     model.WalkNestItems(model.RootNest, -1, stopped,
@@ -560,10 +562,11 @@ protected:
         const test::TCloneChain chain =
             test::AppendCloneChain(pair.kiv.get(), pair.dsc.get(), kDepth);
         deepest = chain.Deepest;
+        const TNestItem top = model.GetItem(0), probe = model.GetItem(1);
         model.SetChildNest(0, int32_t(chain.Top));
-        EXPECT_TRUE(model.SaveRowItem(0));
+        EXPECT_TRUE(model.SaveRowItem(0, top));
         model.SetChildNest(1, int32_t(deepest));
-        EXPECT_TRUE(model.SaveRowItem(1));
+        EXPECT_TRUE(model.SaveRowItem(1, probe));
     }
     static std::string Name(int level, int k) { return test::CloneChainCaption(level, k); }
     // Each nest written out once, under its first topic.
@@ -620,8 +623,9 @@ TEST_F(CloneChain, DragIntoACloneOfTheOwnBranchIsRefused) {
 }
 
 TEST_F(Outline, ExternalTopicHasNoChildren) {
+    const TNestItem was = model.GetItem(1);
     model.SetChildNest(1, -1);
-    ASSERT_TRUE(model.SaveRowItem(1));
+    ASSERT_TRUE(model.SaveRowItem(1, was));
     model.Expand(1);
     EXPECT_EQ(model.RowCount(), 3);
     model.LoadBranch(-1, false);

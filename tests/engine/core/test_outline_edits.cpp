@@ -35,8 +35,9 @@ protected:
     void MakeExternal(std::string_view caption) {
         const int r = Row(caption);
         ASSERT_TRUE(model.Cards().WriteRowCard(kCardExternal, r, "/data/other.kiv"));
+        const TNestItem was = model.GetItem(r);
         model.SetChildNest(r, -1);
-        ASSERT_TRUE(model.SaveRowItem(r));
+        ASSERT_TRUE(model.SaveRowItem(r, was));
     }
 };
 
@@ -272,7 +273,11 @@ TEST_F(Edits, DeleteInSeveralSiblingGroups) {
     Current("f");
     EXPECT_EQ(DeleteMarkedRows(ctx, true, true), 3);
     EXPECT_EQ(Dump(), DumpOf("a(b) d g"));
-    EXPECT_EQ(model.ChildNest(Row("d")), 0);  // its group went empty
+    // Its group went empty; the nest stays its child nest, as a clone of d would share it.
+    ASSERT_GT(model.ChildNest(Row("d")), 0);
+    TItemArray left;
+    ReadNestItems(pair->kiv.get(), uint32_t(model.ChildNest(Row("d"))), left);
+    EXPECT_TRUE(left.empty());
     ASSERT_EQ(bin.Count(), 3);
     const char* order[] = {"c", "e", "f"};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bin.Trails.Navigator(i)->GetCaption(0), order[i]);
@@ -280,15 +285,20 @@ TEST_F(Edits, DeleteInSeveralSiblingGroups) {
     EXPECT_EQ(Dump(), DumpOf("a(b) d g"));
 }
 
-TEST_F(Edits, DeletingTheOnlyChildLeavesTheParentWithoutChildren) {
+TEST_F(Edits, DeletingTheOnlyChildLeavesTheParentWithAnEmptyNest) {
     Open("a(b) c", true);
     Current("b");
+    const int32_t nest = model.ChildNest(Row("a"));
     EXPECT_EQ(DeleteMarkedRows(ctx, false, true), 1);
     EXPECT_EQ(Dump(), DumpOf("a c"));
-    EXPECT_EQ(model.ChildNest(Row("a")), 0);
+    // The nest stays a's (a clone of a shares it), empty, in the row and in the file.
+    EXPECT_EQ(model.ChildNest(Row("a")), nest);
     TNestItem item;
     ASSERT_TRUE(GetNestItem(pair->kiv.get(), model.RootNest, 0, item));
-    EXPECT_EQ(item.ChildNest, 0u);
+    EXPECT_EQ(item.ChildNest, uint32_t(nest));
+    TItemArray left;
+    ReadNestItems(pair->kiv.get(), item.ChildNest, left);
+    EXPECT_TRUE(left.empty());
     EXPECT_EQ(model.CurrentRow(), Row("a"));
     EXPECT_EQ(bin.Count(), 0);
 }
@@ -504,8 +514,9 @@ TEST_F(Joins, LinkAndGraphicLinesStaySeparate) {
 
 TEST_F(Joins, ClonesDoNotDoubleTheirChildren) {
     Open("a(x) b");
+    const TNestItem was = model.GetItem(Row("b"));
     model.SetChildNest(Row("b"), model.ChildNest(Row("a")));  // b shares a's children
-    ASSERT_TRUE(model.SaveRowItem(Row("b")));
+    ASSERT_TRUE(model.SaveRowItem(Row("b"), was));
     Current("a");
     Mark("b");
     ASSERT_TRUE(JoinMarkedRows(ctx, Plain()));

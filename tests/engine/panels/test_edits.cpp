@@ -99,8 +99,9 @@ protected:
         TNester& m = *p[0]->Nester;
         const int r = Row(caption);
         ASSERT_TRUE(m.Cards().WriteRowCard(kCardExternal, r, "/data/other.kiv"));
+        const TNestItem was = m.GetItem(r);
         m.SetChildNest(r, -1);
-        ASSERT_TRUE(m.SaveRowItem(r));
+        ASSERT_TRUE(m.SaveRowItem(r, was));
     }
     // Types into the caption editor of a panel in edit mode.
     void Type(const QString& text, int panel = 0) {
@@ -393,10 +394,11 @@ TEST_F(PanelEdits, ACloneChainFortyLevelsDeepIsMovedAndRefused) {
     Open("top probe", true);
     TNester& m = *p[0]->Nester;
     const test::TCloneChain chain = test::AppendCloneChain(pair->kiv.get(), pair->dsc.get(), 40);
+    const TNestItem top = m.GetItem(0), probe = m.GetItem(1);
     m.SetChildNest(0, int32_t(chain.Top));
-    ASSERT_TRUE(m.SaveRowItem(0));
+    ASSERT_TRUE(m.SaveRowItem(0, top));
     m.SetChildNest(1, int32_t(chain.Deepest));  // probe is a clone of L39a and L39b
-    ASSERT_TRUE(m.SaveRowItem(1));
+    ASSERT_TRUE(m.SaveRowItem(1, probe));
     p[0]->ExpandRow(Row("probe"));  // L40a L40b
     p[0]->ExpandRow(0);             // L1a L1b
     const std::string before = Dump();

@@ -52,8 +52,9 @@ TEST_F(Cascade, OnlyThePanelsOfTheLayoutAreRefreshed) {
 TEST_F(Cascade, ATopicStandingForAnExternalDatastructureLeavesTheNextPanelWithoutRows) {
     Open("a(b) x(y)");
     TNester& m = *p[0]->Nester;
+    const TNestItem was = m.GetItem(1);
     m.SetChildNest(1, -1);
-    ASSERT_TRUE(m.SaveRowItem(1));
+    ASSERT_TRUE(m.SaveRowItem(1, was));
     ASSERT_TRUE(m.Cards().WriteRowCard(kCardExternal, 1, "||sub/Other Base.kiv"));
 
     p[0]->SelectRow(1);
