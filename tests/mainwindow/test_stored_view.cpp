@@ -151,12 +151,12 @@ TEST_F(StoredView, ASearchResultOfATopicThatLostItsLastChildStillLeadsToIt) {
     TSearchPane& s = f->Search();
     s.edKeywords->setText(QStringLiteral("Bee"));
     QTest::mouseClick(s.btnSearch, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.lvSearch->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.lvSearch->model()->rowCount() == 1; }, 30000));
     ClickRow(p1, 1);
     ClickRow(p2, 0);
     ASSERT_TRUE(Command("acDelete").Execute());
     ClickRow(p1, 0);
-    s.lvSearch->setCurrentItem(s.lvSearch->topLevelItem(0));
+    s.lvSearch->setCurrentIndex(s.lvSearch->model()->index(0, 0));
     QCoreApplication::processEvents();
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(Current(), QStringLiteral("Bee"));
