@@ -22,17 +22,10 @@ protected:
         QProcess& kiv = Start(Kiv(), {});
         const QString id = WindowId("KIV - FirstKivDB.kiv");
         EXPECT_FALSE(id.isEmpty()) << kiv.readAllStandardError().toStdString();
-        Activate(id);
+        Focus(id);
         return kiv;
     }
     std::string Path() const { return env.Dir() + "FirstKivDB.kiv"; }
-    // The keys, then File > Exit from the keyboard: the program ends after every key and
-    // click before it was handled, and it stores its files on the way.
-    void ExitAfterTheKeys(QProcess& kiv, const QStringList& keys = {}) {
-        Run("xdotool",
-            QStringList{"key", "--delay", "150"} + keys + QStringList{"alt+f", "Up", "Return"});
-        ASSERT_TRUE(kiv.waitForFinished(30000)) << "the program did not end";
-    }
     QImage Screen() {
         const QString file = QString::fromStdString(env.Dir() + "screen.png");
         Run("import", {"-window", "root", file});
@@ -73,9 +66,10 @@ TEST_F(X11Keyboard, ArrowKeysAndTheArrowButtonsMoveThroughTheDatastructure) {
     }
     EXPECT_EQ(Dump(Path(), "--marks"), "Threads\n  0. b / b2\nQuickJumps\n");
     {
-        QProcess& kiv = Start(Kiv(), {});
+        QProcess& kiv = StartReporting();
         ASSERT_FALSE(WindowId("KIV - FirstKivDB.kiv").isEmpty());
-        Activate(WindowId("KIV - FirstKivDB.kiv"));
+        Focus(WindowId("KIV - FirstKivDB.kiv"));
+        ASSERT_TRUE(WaitUntilDrawn());
         const QImage before = Screen();
         const std::vector<QPoint> arrows = ArrowButtons(before);
         ASSERT_EQ(arrows.size(), 4u) << "the arrow buttons are not on the screen";
