@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
@@ -44,6 +45,14 @@ bool PollUntil(Done done, int ms = 15000) {
         QThread::msleep(50);
     }
     return true;
+}
+
+// Reads a test program's output until it says "ready" (kivclip does once its window is
+// shown); false when it ends or stays silent for half a minute first.
+inline bool SaidReady(QProcess& p) {
+    QByteArray out;
+    while (!out.contains("ready\n") && p.waitForReadyRead(30000)) out += p.readAllStandardOutput();
+    return out.contains("ready\n");
 }
 
 }  // namespace kiv::test
