@@ -5,6 +5,8 @@
 // the links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QDir>
@@ -73,10 +75,11 @@ protected:
         return p;
     }
     QProcess& Start(const QString& program, const QStringList& args) {
-        children_.push_back(Launch(program, args,
-                                   {"KIV_HOME=" + dir_.filePath("home"),
-                                    "XDG_RUNTIME_DIR=" + dir_.filePath("runtime"),
-                                    "XDG_DATA_HOME=" + dir_.filePath("data")}));
+        children_.push_back(
+            Launch(program, args,
+                   {"KIV_HOME=" + dir_.filePath("home"),
+                    "XDG_RUNTIME_DIR=" + dir_.filePath("runtime"),
+                    "XDG_DATA_HOME=" + dir_.filePath("data"), "KIV_REPORT_GEOMETRY=" + Report()}));
         EXPECT_EQ(children_.back()->state(), QProcess::Running) << program.toStdString();
         return *children_.back();
     }
@@ -116,6 +119,14 @@ protected:
                 QStringLiteral("0x0*%1\\b").arg(QString::number(id.toULongLong(), 16))));
         };
         return at(lower) >= 0 && at(upper) > at(lower);
+    }
+    // Where the program reports its widgets once its drawing has settled.
+    QString Report() const { return dir_.filePath("geometry"); }
+    // Whether the program's report shows a caption editor over the point.
+    bool EditorOver(const QPoint& at) {
+        const QList<QRect> editors = kiv::test::ReportedGeometries(Report(), "CaptionEditor");
+        return std::any_of(editors.begin(), editors.end(),
+                           [&](const QRect& r) { return r.contains(at); });
     }
     void DragFromTo(QPoint start, QPoint end, int steps = 12);
     // The datastructure written from the tree, and the program started on it: its window.
@@ -224,13 +235,16 @@ TEST_F(X11Drops, ADropOnTheRowWhoseCaptionIsBeingEditedBecomesItsLink) {
         Xdo({"search", "--onlyvisible", "--name", "^kivclip offer$"}).section('\n', 0, 0);
     const QString mainId =
         Xdo({"search", "--onlyvisible", "--name", "^KIV - FirstKivDB"}).section('\n', 0, 0);
-    // A row of the first panel made current, its caption editor opened with F2: the
-    // program's window is active first, so the key goes where the click went.
+    // A row of the first panel made current, its caption editor opened with Return (the
+    // program reports the editor over the row): the program's window is active first, so
+    // the key goes where the click went.
     Xdo({"windowactivate", "--sync", mainId});
     const QPoint row(main.x() + main.width() / 8, main.y() + main.height() * 7 / 10);
     Xdo({"mousemove", QString::number(row.x()), QString::number(row.y())});
     Xdo({"click", "1"});
-    Xdo({"key", "F2"});
+    Xdo({"key", "Return"});
+    EXPECT_TRUE(kiv::test::PollUntil([&] { return EditorOver(row); }))
+        << "the caption editor did not open over the row";
     // The other program's window back on top, where the activation put the program's window
     // (the window manager restacks it: wait until it has).
     Xdo({"windowraise", offerId});
