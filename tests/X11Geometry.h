@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
@@ -21,17 +22,25 @@ inline QRect ParseXdoGeometry(const QString& out) {
             g.captured(2).toInt()};
 }
 
-// A widget's rectangle in the program's own geometry report (KIV_REPORT_GEOMETRY, see
-// platform/qt/GeometryReport.h): the line that starts with its name; empty when none does.
-inline QRect ReportedGeometry(const QString& reportPath, const QString& name) {
+// The rectangles in the program's own geometry report (KIV_REPORT_GEOMETRY, see
+// platform/qt/GeometryReport.h) of the lines that start with the name (widgets may share one).
+inline QList<QRect> ReportedGeometries(const QString& reportPath, const QString& name) {
+    QList<QRect> found;
     QFile f(reportPath);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly)) return found;
     for (const QByteArray& line : f.readAll().split('\n')) {
         const QList<QByteArray> w = line.split(' ');
         if (w.size() == 5 && QString::fromUtf8(w[0]) == name)
-            return {w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt()};
+            found << QRect(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
     }
-    return {};
+    return found;
+}
+
+// A widget's rectangle in the report: the first line that starts with its name; empty when
+// none does.
+inline QRect ReportedGeometry(const QString& reportPath, const QString& name) {
+    const QList<QRect> found = ReportedGeometries(reportPath, name);
+    return found.isEmpty() ? QRect() : found.first();
 }
 
 // Asks until done() holds or the deadline (a guard against a hang only) has passed.
@@ -44,6 +53,14 @@ bool PollUntil(Done done, int ms = 15000) {
         QThread::msleep(50);
     }
     return true;
+}
+
+// Reads a test program's output until it says "ready" (kivclip does once its window is
+// shown); false when it ends or stays silent for half a minute first.
+inline bool SaidReady(QProcess& p) {
+    QByteArray out;
+    while (!out.contains("ready\n") && p.waitForReadyRead(30000)) out += p.readAllStandardOutput();
+    return out.contains("ready\n");
 }
 
 }  // namespace kiv::test

@@ -70,10 +70,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     void WaitForReady(QProcess& p) {
-        QByteArray out;
-        while (!out.contains("ready\n") && p.waitForReadyRead(30000))
-            out += p.readAllStandardOutput();
-        ASSERT_TRUE(out.contains("ready\n")) << p.readAllStandardError().toStdString();
+        ASSERT_TRUE(SaidReady(p)) << p.readAllStandardError().toStdString();
     }
     // Starts openbox and waits until it manages the screen, so the windows of the test are
     // placed and decorated by it. Call it with ASSERT_NO_FATAL_FAILURE.

@@ -10,26 +10,23 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
 #include "platform/qt/TestHarness.h"
-#include "tests/dragdrop/X11Fixture.h"
+#include "tests/FileOpens.h"
 #include "tests/mainwindow/LoopbackHttp.h"
+#include "tests/mainwindow/X11Program.h"
 
 namespace {
 
-class X11Browser : public kiv::test::X11Fixture {
+class X11Browser : public kiv::test::X11Program {
 protected:
     void SetUp() override {
 #ifndef KIV_WEBENGINE
         GTEST_SKIP() << "built without Qt WebEngine (the sanitizer build leaves it out: its "
                         "Chromium trips AddressSanitizer at start)";
 #endif
-        X11Fixture::SetUp();
+        X11Program::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* tool : {"openbox", "xdotool", "python3"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
-                << tool << " is missing; run scripts/install-deps";
-        bin_ = QFileInfo(kivclip_).absolutePath();
-        ASSERT_TRUE(QFileInfo::exists(bin_ + "/kiv"));
-        ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+        ASSERT_FALSE(QStandardPaths::findExecutable("python3").isEmpty())
+            << "python3 is missing; run scripts/install-deps";
     }
 
     // Runs kivtree with the input on its standard input.
@@ -78,11 +75,12 @@ protected:
     }
 
     // The program, reporting where its widgets are on the screen (geometry_).
-    QProcess& StartProgram() {
-        qputenv("KIV_REPORT_GEOMETRY", geometry_.toLocal8Bit());
-        QProcess& p = Start(bin_ + "/kiv", {});
-        qunsetenv("KIV_REPORT_GEOMETRY");
-        return p;
+    QProcess& StartProgram() { return StartReporting(); }
+    // Waits until the program's report shows the widget (or, with shown false, a report
+    // without it).
+    bool WaitForReported(const QString& name, bool shown) {
+        return kiv::test::PollUntil(
+            [&] { return kiv::test::ReportedGeometry(geometry_, name).isEmpty() != shown; }, 30000);
     }
     // The program's main window once it is shown, made active; empty when it did not come.
     QString ActiveMainWindow() {
@@ -93,10 +91,6 @@ protected:
         Run("xdotool", {"windowactivate", "--sync", window});
         return window;
     }
-
-    QString bin_;
-    kiv::TestEnvironment env;
-    QString geometry_ = QString::fromStdString(env.Dir() + "geometry");
 };
 
 TEST_F(X11Browser, AutoviewShowsTheLoopbackPageAndStartsNoScript) {
@@ -122,11 +116,12 @@ TEST_F(X11Browser, AutoviewShowsTheLoopbackPageAndStartsNoScript) {
     QProcess& kiv = StartProgram();
     const QString window = ActiveMainWindow();
     ASSERT_FALSE(window.isEmpty()) << kiv.readAllStandardError().toStdString();
-    // Launch > Autoview in Internal Browser, the menu's first item.
+    // Launch > Autoview in Internal Browser, the menu's first item: the menu shows, and once
+    // it is gone the item was chosen.
     Run("xdotool", {"key", "--window", window, "alt+l"});
-    QThread::msleep(400);
+    ASSERT_TRUE(WaitForReported("Launch1", true)) << "the Launch menu did not show";
     Run("xdotool", {"key", "--window", window, "Return"});
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitForReported("Launch1", false)) << "the Launch menu stayed";
 
     // The engine is loaded by the first page, not at start.
     auto engineMapped = [&kiv] {
@@ -141,9 +136,13 @@ TEST_F(X11Browser, AutoviewShowsTheLoopbackPageAndStartsNoScript) {
         << "the page's title in the caption within the delay and the load";
     EXPECT_TRUE(engineMapped());
 
+    kiv::test::FileOpens scriptOpens(script);
+    ASSERT_TRUE(scriptOpens.Watching());
     Click(FirstPanelRow(2, QDateTime::currentDateTime()));
+    // The pane closes where the program decides what the row's link is; a start of the
+    // script would have run it (the system opens it to run it) by then: then its mark comes.
     EXPECT_TRUE(WindowTitled("KIV - FirstKivDB.kiv", 30000)) << "the browser pane closed";
-    QThread::msleep(1500);
+    if (scriptOpens.Count() > 0) kiv::test::PollUntil([&] { return QFile::exists(marker); });
     EXPECT_FALSE(QFile::exists(marker)) << "the script was not started";
     EXPECT_EQ(kiv.state(), QProcess::Running);
 }

@@ -5,6 +5,8 @@
 // the links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include "engine/core/TreeText.h"
 #include "platform/core/BlockFile.h"
 #include "tests/ToolRun.h"
+#include "tests/X11Geometry.h"
 #include "tests/XvfbServer.h"
 
 namespace {
@@ -72,10 +75,11 @@ protected:
         return p;
     }
     QProcess& Start(const QString& program, const QStringList& args) {
-        children_.push_back(Launch(program, args,
-                                   {"KIV_HOME=" + dir_.filePath("home"),
-                                    "XDG_RUNTIME_DIR=" + dir_.filePath("runtime"),
-                                    "XDG_DATA_HOME=" + dir_.filePath("data")}));
+        children_.push_back(
+            Launch(program, args,
+                   {"KIV_HOME=" + dir_.filePath("home"),
+                    "XDG_RUNTIME_DIR=" + dir_.filePath("runtime"),
+                    "XDG_DATA_HOME=" + dir_.filePath("data"), "KIV_REPORT_GEOMETRY=" + Report()}));
         EXPECT_EQ(children_.back()->state(), QProcess::Running) << program.toStdString();
         return *children_.back();
     }
@@ -104,6 +108,26 @@ protected:
         return {};
     }
 
+    // Whether the window manager stacks the first window above the second.
+    bool Above(const QString& upper, const QString& lower) {
+        QProcess& p = Start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+        p.waitForFinished(10000);
+        // Bottom to top, in hexadecimal.
+        const QString list = QString::fromUtf8(p.readAllStandardOutput());
+        auto at = [&](const QString& id) {
+            return list.indexOf(QRegularExpression(
+                QStringLiteral("0x0*%1\\b").arg(QString::number(id.toULongLong(), 16))));
+        };
+        return at(lower) >= 0 && at(upper) > at(lower);
+    }
+    // Where the program reports its widgets once its drawing has settled.
+    QString Report() const { return dir_.filePath("geometry"); }
+    // Whether the program's report shows a caption editor over the point.
+    bool EditorOver(const QPoint& at) {
+        const QList<QRect> editors = kiv::test::ReportedGeometries(Report(), "CaptionEditor");
+        return std::any_of(editors.begin(), editors.end(),
+                           [&](const QRect& r) { return r.contains(at); });
+    }
     void DragFromTo(QPoint start, QPoint end, int steps = 12);
     // The datastructure written from the tree, and the program started on it: its window.
     QRect StartProgramOn(const std::string& tree) {
@@ -118,6 +142,16 @@ protected:
     QString DumpAfterClose() {
         program_->terminate();
         EXPECT_TRUE(program_->waitForFinished(15000));
+        return Dump();
+    }
+    // The keys, then File > Exit from the keyboard: the program ends after it has handled
+    // them (the X server delivers the keys in order); then the dump.
+    QString DumpAfterTheKeys(const QStringList& keys) {
+        Xdo(QStringList{"key", "--delay", "150"} + keys + QStringList{"alt+f", "Up", "Return"});
+        EXPECT_TRUE(program_->waitForFinished(30000)) << "the program did not end";
+        return Dump();
+    }
+    QString Dump() {
         const kiv::test::ToolRun dump =
             kiv::test::RunTool("kivtree",
                                {"dump", "--cards", QString::fromStdString(Datastructure())});
@@ -166,8 +200,8 @@ TEST_F(X11Drops, AFileDraggedStraightFromAWindowOverTheSecondPanelLandsThere) {
     const QPoint middle(main.x() + main.width() / 2, main.y() + main.height() * 3 / 4);
     const QString id =
         Xdo({"search", "--onlyvisible", "--name", "^kivclip offer$"}).section('\n', 0, 0);
-    Xdo({"windowmove", id, QString::number(middle.x() - 100), QString::number(middle.y() - 150)});
-    QThread::msleep(300);
+    Xdo({"windowmove", "--sync", id, QString::number(middle.x() - 100),
+         QString::number(middle.y() - 150)});
     const QRect from = WindowNamed("^kivclip offer$");
     ASSERT_LT(from.top() + 260, main.bottom()) << "room below the window";
 
@@ -197,24 +231,31 @@ TEST_F(X11Drops, ADropOnTheRowWhoseCaptionIsBeingEditedBecomesItsLink) {
     QProcess& offer = Start(bin_ + "/kivclip", {"offer", one, "INSERTED"});
     const QRect from = WindowNamed("^kivclip offer$");
     ASSERT_FALSE(from.isEmpty());
-    // A row of the first panel made current, its caption editor opened with F2.
+    const QString offerId =
+        Xdo({"search", "--onlyvisible", "--name", "^kivclip offer$"}).section('\n', 0, 0);
+    const QString mainId =
+        Xdo({"search", "--onlyvisible", "--name", "^KIV - FirstKivDB"}).section('\n', 0, 0);
+    // A row of the first panel made current, its caption editor opened with Return (the
+    // program reports the editor over the row): the program's window is active first, so
+    // the key goes where the click went.
+    Xdo({"windowactivate", "--sync", mainId});
     const QPoint row(main.x() + main.width() / 8, main.y() + main.height() * 7 / 10);
     Xdo({"mousemove", QString::number(row.x()), QString::number(row.y())});
     Xdo({"click", "1"});
-    QThread::msleep(300);
-    Xdo({"key", "F2"});
-    QThread::msleep(300);
-    // The other program's window back on top, where the click put the program's window.
-    Xdo({"windowraise",
-         Xdo({"search", "--onlyvisible", "--name", "^kivclip offer$"}).section('\n', 0, 0)});
-    QThread::msleep(300);
+    Xdo({"key", "Return"});
+    EXPECT_TRUE(kiv::test::PollUntil([&] { return EditorOver(row); }))
+        << "the caption editor did not open over the row";
+    // The other program's window back on top, where the activation put the program's window
+    // (the window manager restacks it: wait until it has).
+    Xdo({"windowraise", offerId});
+    EXPECT_TRUE(kiv::test::PollUntil([&] { return Above(offerId, mainId); }))
+        << "the other program's window stayed below";
     DragFromTo(from.center(), row);
     ASSERT_TRUE(offer.waitForFinished(10000)) << "the drag did not end";
     EXPECT_TRUE(QString::fromUtf8(offer.readAllStandardOutput()).contains("dropped 1"));
-    Xdo({"key", "Return"});  // the edit ends, storing what the editor holds
-    QThread::msleep(300);
 
-    const QString out = DumpAfterClose();
+    // Return ends the edit, storing what the editor holds.
+    const QString out = DumpAfterTheKeys({"Return"});
     EXPECT_TRUE(QRegularExpression("(?:^|\n)t\\d\\d\n  @ " + QRegularExpression::escape(one) +
                                    " \\| one.txt\n")
                     .match(out)
@@ -241,7 +282,7 @@ TEST_F(X11Drops, TwoFilesDraggedFromAnotherProgramBecomeLinksOfTheTopicUnderTheP
     QProcess& offer = Start(bin_ + "/kivclip", {"offer", one, two, "some text"});
     const QRect from = WindowNamed("^kivclip offer$");
     ASSERT_FALSE(from.isEmpty());
-    QThread::msleep(300);
+    ASSERT_TRUE(kiv::test::SaidReady(offer)) << "the other program's window is not shown";
 
     // Pressed in the other program's window, dragged down to the first panel (the left
     // third of the outliner, the lower part of the window) and let go there.

@@ -3,7 +3,6 @@
 // the user stood), the navigation path's arrow buttons move as the keys do, Ctrl+Ins works
 // from the caption editor, and a held key runs a once-per-press command once a hold.
 #include <QElapsedTimer>
-#include <QImage>
 #include <QRegularExpression>
 
 #include "engine/core/TreeText.h"
@@ -22,44 +21,17 @@ protected:
         QProcess& kiv = Start(Kiv(), {});
         const QString id = WindowId("KIV - FirstKivDB.kiv");
         EXPECT_FALSE(id.isEmpty()) << kiv.readAllStandardError().toStdString();
-        Activate(id);
+        Focus(id);
         return kiv;
     }
     std::string Path() const { return env.Dir() + "FirstKivDB.kiv"; }
-    // The keys, then File > Exit from the keyboard: the program ends after every key and
-    // click before it was handled, and it stores its files on the way.
-    void ExitAfterTheKeys(QProcess& kiv, const QStringList& keys = {}) {
-        Run("xdotool",
-            QStringList{"key", "--delay", "150"} + keys + QStringList{"alt+f", "Up", "Return"});
-        ASSERT_TRUE(kiv.waitForFinished(30000)) << "the program did not end";
-    }
-    QImage Screen() {
-        const QString file = QString::fromStdString(env.Dir() + "screen.png");
-        Run("import", {"-window", "root", file});
-        return QImage(file);
-    }
-    // The centres of the navigation path's four arrow buttons (back, forth, up, down), found
-    // on the screen: the glyphs are the first dark marks under the path's grey strip.
-    std::vector<QPoint> ArrowButtons(const QImage& screen) {
-        const auto grey = [&](int x, int y) { return qGray(screen.pixel(x, y)) < 200; };
-        const auto dark = [&](int x, int y) { return qGray(screen.pixel(x, y)) < 128; };
-        // The lowest grey band across the window, at least ten rows high (frames are lines).
-        int strip = -1, run = 0;
-        for (int y = 0; y < screen.height(); ++y) {
-            run = grey(5, y) && grey(screen.width() / 2, y) ? run + 1 : 0;
-            if (run >= 10) strip = y;
-        }
+    // The centres of the navigation path's four arrow buttons (back, forth, up, down) that
+    // the program reports on the screen.
+    std::vector<QPoint> ArrowButtons() {
         std::vector<QPoint> found;
-        for (int y = strip + 1; y < screen.height() && found.empty(); ++y) {
-            int from = -1;
-            for (int x = 0; x < 170; ++x) {
-                if (dark(x, y) && from < 0) from = x;
-                if (!dark(x, y) && from >= 0) {
-                    found.emplace_back((from + x) / 2, y + 2);
-                    from = -1;
-                }
-            }
-            if (found.size() != 4) found.clear();
+        for (const char* name : {"btnBack", "btnForth", "btnUp", "btnDown"}) {
+            const QRect r = kiv::test::ReportedGeometry(geometry_, QString::fromLatin1(name));
+            if (!r.isEmpty()) found.push_back(r.center());
         }
         return found;
     }
@@ -73,11 +45,11 @@ TEST_F(X11Keyboard, ArrowKeysAndTheArrowButtonsMoveThroughTheDatastructure) {
     }
     EXPECT_EQ(Dump(Path(), "--marks"), "Threads\n  0. b / b2\nQuickJumps\n");
     {
-        QProcess& kiv = Start(Kiv(), {});
+        QProcess& kiv = StartReporting();
         ASSERT_FALSE(WindowId("KIV - FirstKivDB.kiv").isEmpty());
-        Activate(WindowId("KIV - FirstKivDB.kiv"));
-        const QImage before = Screen();
-        const std::vector<QPoint> arrows = ArrowButtons(before);
+        Focus(WindowId("KIV - FirstKivDB.kiv"));
+        ASSERT_TRUE(WaitUntilDrawn());
+        const std::vector<QPoint> arrows = ArrowButtons();
         ASSERT_EQ(arrows.size(), 4u) << "the arrow buttons are not on the screen";
         // Up, as the key: from "b2" to "b1".
         Run("xdotool", {"mousemove", QString::number(arrows[2].x()), QString::number(arrows[2].y()),

@@ -26,8 +26,9 @@ TEST_F(X11Opens, RefusedHandOversKeepTheDatastructureAndASpaceTypesIntoTheRow) {
         EXPECT_EQ(later.exitCode(), 0);
         const QString box = WindowId("Error");
         ASSERT_FALSE(box.isEmpty()) << "the running window says so";
-        Activate(box);
-        Keys({"Return"});
+        Focus(box);
+        Press({"Return"});
+        WaitUntilGone("Error");
         EXPECT_FALSE(Shown("Error"));
         EXPECT_TRUE(Shown("KIV - FirstKivDB.kiv")) << "the datastructure stays open";
     }
@@ -35,10 +36,9 @@ TEST_F(X11Opens, RefusedHandOversKeepTheDatastructureAndASpaceTypesIntoTheRow) {
     EXPECT_FALSE(FileExists(CardFileName(gone)));
     EXPECT_EQ(ReadWholeFile(notes), "Shopping: milk\n");
 
-    Activate(mainId);
-    Keys({"End"});
-    Type(" renamed");
-    Keys({"Escape"});
-    Stop(kiv);
+    Focus(mainId);
+    Press({"End"});
+    TypeText(" renamed");
+    ASSERT_NO_FATAL_FAILURE(ExitAfterTheKeys(kiv, {"Escape"}));
     EXPECT_EQ(Dump(first), "One\nTwo\nThree\nFour\nFive renamed\n");
 }

@@ -30,25 +30,41 @@ TEST_F(X11Password, TheWindowStaysLockedUntilThePasswordIsTypedAndTheBookmarksOu
         const QString mainId = WindowId("KIV - FirstKivDB.kiv");
         ASSERT_FALSE(mainId.isEmpty()) << kiv.readAllStandardError().toStdString();
         ASSERT_FALSE(WindowId("Enter Password").isEmpty()) << "a new run asks again";
-        // The wrong case: Enter does nothing and the window stays.
-        Type("key1");
-        Keys({"Return"});
+        // The wrong case: Enter does nothing and the window stays. Esc, handled after the
+        // Enter, closes it; File > Enter Password brings it back, an item enabled only while
+        // the datastructure is locked (the menu opens on Open; the items between are
+        // disabled while locked, so unlocked the keys would choose another).
+        TypeText("key1");
+        Press({"Return", "Escape"});
+        WaitUntilGone("Enter Password");
+        Focus(mainId);
+        Press({"alt+f", "Down", "Down", "Return"});
+        const QString asked = WindowId("Enter Password");
         EXPECT_TRUE(Shown("Enter Password"));
-        Keys({"ctrl+a", "BackSpace"});
-        Type("Key1");
-        Keys({"Return"});
+        Focus(asked);
+        Press({"ctrl+a", "BackSpace"});
+        TypeText("Key1");
+        Press({"Return"});
+        WaitUntilGone("Enter Password");
         EXPECT_FALSE(Shown("Enter Password")) << "the exact password opens it";
 
         if (run == 0) {
             // View / Bookmarked Datastructures / Manage..., then "- Add -" and "- OK -".
-            Run("xdotool", {"windowactivate", "--sync", mainId});
-            Keys({"alt+v", "Down", "Right", "Down", "Return"});
-            ASSERT_FALSE(WindowId("Set Bookmarked Datastructures").isEmpty());
-            Keys({"Tab", "space"});
-            ASSERT_FALSE(WindowId("Open").isEmpty()) << "the open dialog";
-            Type(QString::fromStdString(work));
-            Keys({"Return"});
-            Keys({"Tab", "Tab", "space"});
+            Focus(mainId);
+            Press({"alt+v", "Down", "Right", "Down", "Return"});
+            const QString set = WindowId("Set Bookmarked Datastructures");
+            ASSERT_FALSE(set.isEmpty());
+            Focus(set);
+            Press({"Tab", "space"});
+            const QString open = WindowId("Open");
+            ASSERT_FALSE(open.isEmpty()) << "the open dialog";
+            Focus(open);
+            TypeText(QString::fromStdString(work));
+            Press({"Return"});
+            WaitUntilGone("Open");
+            Focus(set);
+            Press({"Tab", "Tab", "space"});
+            WaitUntilGone("Set Bookmarked Datastructures");
             EXPECT_FALSE(Shown("Set Bookmarked Datastructures"));
         }
         Stop(kiv);

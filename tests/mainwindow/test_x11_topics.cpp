@@ -28,15 +28,19 @@ TEST_F(X11Topics, ABranchCutInOneDatastructureIsPastedIntoAnotherWithItsCards) {
     QProcess& kiv = Start(Kiv(), {QString::fromStdString(src)});
     const QString srcId = WindowId("KIV - src.kiv");
     ASSERT_FALSE(srcId.isEmpty()) << kiv.readAllStandardError().toStdString();
-    Activate(srcId);
-    Keys({"ctrl+x"});
+    Focus(srcId);
+    Press({"ctrl+x"});
+    // The cut is in the open pair before the other datastructure comes.
+    WaitForDump(src, "keep\n");
     // A second start hands the other datastructure to the running window.
     QProcess& second = Start(Kiv(), {QString::fromStdString(dst)});
     EXPECT_TRUE(second.waitForFinished(10000));
     const QString dstId = WindowId("KIV - dst.kiv");
     ASSERT_FALSE(dstId.isEmpty());
-    Activate(dstId);
-    Keys({"ctrl+v"});
+    Focus(dstId);
+    Press({"ctrl+v"});
+    // The paste is in the open pair: no key is left on its way when the program is ended.
+    WaitForDump(dst, "target\nbranch\n  | branch text\n  leaf\n    | leaf text\n", "--cards");
     Stop(kiv);
     EXPECT_EQ(Dump(src), "keep\n") << "the cut took it out of the first one";
     EXPECT_EQ(Dump(dst, "--cards"), "target\nbranch\n  | branch text\n  leaf\n    | leaf text\n");
@@ -49,19 +53,23 @@ TEST_F(X11Topics, ADeletedTopicRestoredFromTheRecycledBinIsThereAfterARestart) {
         QProcess& kiv = Start(Kiv(), {});
         const QString id = WindowId("KIV - FirstKivDB.kiv");
         ASSERT_FALSE(id.isEmpty()) << kiv.readAllStandardError().toStdString();
-        Activate(id);
-        Keys({"Delete"});
+        Focus(id);
+        Press({"Delete"});
+        WaitForDump(path, "a\nc\n");
         EXPECT_EQ(Dump(path), "a\nc\n") << "the open pair, as it stands";
         // View, the Recycled Bin: the twelfth enabled item after the first (the menu opens
         // on Full Navigation Path; the shift and de-hoist commands are disabled here).
         QStringList view{"alt+v"};
         for (int i = 0; i < 12; ++i) view << "Down";
-        Keys(view << "Return");
+        Press(view << "Return");
         const QString binId = WindowId("KIV Recycle Bin");
         ASSERT_FALSE(binId.isEmpty());
-        Activate(binId);
-        Keys({"Tab", "space", "Escape"});
+        Focus(binId);
+        Press({"Tab", "space", "Escape"});
+        WaitForDump(path, "b\na\nc\n");
         EXPECT_EQ(Dump(path), "b\na\nc\n");
+        // The window closed: no key is left on its way when the program is ended.
+        WaitUntilGone("KIV Recycle Bin");
         Stop(kiv);
     }
     EXPECT_EQ(Dump(path), "b\na\nc\n");
