@@ -19,10 +19,10 @@ namespace {
 // The accelerator of a caption: the character after a single "&" ("&&" is a literal
 // ampersand); a null character when there is none.
 QChar AcceleratorOf(const QString& caption) {
-    for (int i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&')) continue;
+    // Found by the library's search: a long path's captions rarely hold one.
+    for (qsizetype i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
+         i = caption.indexOf(QLatin1Char('&'), i + 2)) {
         if (caption[i + 1] != QLatin1Char('&')) return caption[i + 1];
-        ++i;
     }
     return {};
 }
@@ -120,7 +120,9 @@ void TFourthTabList::Insert(int index, const QString& s) {
 void TFourthTabList::AddStrings(const QStringList& list) {
     ++owner_->updateCount_;
     MakeAll();
-    items_.append(list);
+    // Into an empty list the strings are shared, not copied one by one.
+    if (items_.isEmpty()) items_ = list;
+    else items_.append(list);
     --owner_->updateCount_;
     owner_->TabsChanged();
 }

@@ -43,16 +43,33 @@ bool DatastructureHoisted(const TBookMarkPtr& b) { return b && b->IsHoisted(); }
 }  // namespace
 
 QStringList NavigationPathTexts(const TNavigator& trail, bool hoisted, bool withFirst) {
-    QStringList texts;
+    return TNavigationPathTexts().Make(trail, hoisted, withFirst);
+}
+
+QStringList TNavigationPathTexts::Make(const TNavigator& trail, bool hoisted, bool withFirst) {
     const int n = trail.Count();
-    if (withFirst && n > 0) texts << (hoisted ? QStringLiteral("<Hoist>") : QStringLiteral("<..>"));
+    // Level i's width follows from i and the step alone: a new step makes every text anew.
     const int step = n == 0 ? 20 : int(RoundHalfEven(20.0 / n));
+    const int kept = step == step_ ? std::min(n, int(texts_.size())) : 0;
+    step_ = step;
+    captions_.resize(size_t(n));
+    texts_.resize(n);
+    madeLast_ = 0;
     size_t width = 8;
     for (int i = 0; i < n; ++i) {
         if (width < 22) width += size_t(step);
-        texts << QString::number(i + 1) + QStringLiteral(". ") +
-                     Q(ShortCaption(trail.GetShortCaption(i), width)) + QLatin1Char('\\');
+        std::string caption = trail.GetCaption(i);
+        if (i < kept && caption == captions_[size_t(i)]) continue;
+        texts_[i] = QString::number(i + 1) + QStringLiteral(". ") +
+                    Q(ShortCaption(trail.GetShortCaption(i), width)) + QLatin1Char('\\');
+        captions_[size_t(i)] = std::move(caption);
+        ++madeLast_;
     }
+    if (!withFirst || n == 0) return texts_;
+    QStringList texts;
+    texts.reserve(n + 1);
+    texts << (hoisted ? QStringLiteral("<Hoist>") : QStringLiteral("<..>"));
+    texts << texts_;
     return texts;
 }
 
@@ -199,8 +216,8 @@ void TNavigationPath::UpdateNavigationPath() {
     TBusyGuard busy(ctx_.BusyCounter());
     static const TNavigator empty;
     const TNavigator& trail = ctx_.Open().Navigator ? *ctx_.Open().Navigator : empty;
-    const QStringList texts = NavigationPathTexts(trail, DatastructureHoisted(ctx_.Open().BookMark),
-                                                  InterBase().CurrentIndex() >= 0);
+    const QStringList texts = pathTexts_.Make(trail, DatastructureHoisted(ctx_.Open().BookMark),
+                                              InterBase().CurrentIndex() >= 0);
     TFourthTabList& tabs = tsNavigator->Tabs();
     tabs.Clear();
     tabs.AddStrings(texts);
