@@ -57,6 +57,7 @@ public:
 
 private:
     int step_ = -1;
+    int first_ = 0;                      // 1 while texts_ starts with the first tab
     std::vector<std::string> captions_;  // level i's text was made from captions_[i]
     QStringList texts_;
     int madeLast_ = 0;
