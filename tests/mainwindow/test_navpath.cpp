@@ -385,16 +385,20 @@ namespace {
 // The strip keeps the texts of the levels a key leaves alone: after each key it shows
 // what a fresh rebuild of the trail shows.
 TEST_F(NavPath, KeysInADeepTreeLeaveThePathAsAFreshRebuildMakesIt) {
-    constexpr int kDepth = 60;
-    std::string tree = "D1 D2 D3";
-    for (int i = kDepth - 1; i >= 0; --i) tree = "L" + std::to_string(i) + "(" + tree + ")";
+    // 59 levels, then two parents of the deepest topics: End from D1 to D3 keeps the
+    // trail's length and changes its last caption.
+    constexpr int kChain = 59;
+    std::string tree = "P1(D1 D2) P2(D3)";
+    for (int i = kChain - 1; i >= 0; --i) tree = "L" + std::to_string(i) + "(" + tree + ")";
     Open(tree);
     f->NavPath().acFullNavPath->Execute();
     QCoreApplication::processEvents();  // the strip shown and sized
     PanelsManager().SetTreeMode(true);
-    for (int r = 0; r < kDepth; ++r) p1->ExpandRow(r);
-    ASSERT_EQ(p1->RowCount(), kDepth + 3);
-    p1->SelectRow(kDepth + 1);
+    for (int r = 0; r <= kChain; ++r) p1->ExpandRow(r);
+    p1->ExpandRow(kChain + 3);
+    ASSERT_EQ(p1->RowCount(), kChain + 5);
+    p1->SelectRow(kChain + 2);
+    ASSERT_EQ(Current(), QStringLiteral("D2"));
     p1->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), p1);
     struct Step {
@@ -403,12 +407,12 @@ TEST_F(NavPath, KeysInADeepTreeLeaveThePathAsAFreshRebuildMakesIt) {
         int trail;
         QString last;
     } steps[] = {
-        {Qt::Key_Up, "D1", kDepth, "60. L59\\"},
-        {Qt::Key_Up, "L59", kDepth - 1, "59. L58\\"},
-        {Qt::Key_Down, "D1", kDepth, "60. L59\\"},
-        {Qt::Key_End, "D3", kDepth, "60. L59\\"},
+        {Qt::Key_Up, "D1", kChain + 1, "60. P1\\"},
+        {Qt::Key_Up, "P1", kChain, "59. L58\\"},
+        {Qt::Key_Down, "D1", kChain + 1, "60. P1\\"},
+        {Qt::Key_End, "D3", kChain + 1, "60. P2\\"},
         {Qt::Key_Home, "L0", 0, ""},
-        {Qt::Key_End, "D3", kDepth, "60. L59\\"},
+        {Qt::Key_End, "D3", kChain + 1, "60. P2\\"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.current);
