@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QShortcutEvent>
 #include <algorithm>
+#include <utility>
 
 #include "components/FourthScroller.h"
 #include "platform/core/KivError.h"
@@ -19,10 +20,10 @@ namespace {
 // The accelerator of a caption: the character after a single "&" ("&&" is a literal
 // ampersand); a null character when there is none.
 QChar AcceleratorOf(const QString& caption) {
-    for (int i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&')) continue;
+    // Found by the library's search: a long path's captions rarely hold one.
+    for (qsizetype i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
+         i = caption.indexOf(QLatin1Char('&'), i + 2)) {
         if (caption[i + 1] != QLatin1Char('&')) return caption[i + 1];
-        ++i;
     }
     return {};
 }
@@ -120,7 +121,9 @@ void TFourthTabList::Insert(int index, const QString& s) {
 void TFourthTabList::AddStrings(const QStringList& list) {
     ++owner_->updateCount_;
     MakeAll();
-    items_.append(list);
+    // Into an empty list the strings are shared, not copied one by one.
+    if (items_.isEmpty()) items_ = list;
+    else items_.append(list);
     --owner_->updateCount_;
     owner_->TabsChanged();
 }
@@ -137,7 +140,7 @@ void TFourthTabList::Delete(int index) {
 
 void TFourthTabList::Clear() {
     if (Count() == 0 && !onDemand_ && owner_->tabIndex_ == -1) return;
-    items_.clear();
+    items_ = QStringList();  // clear() would allocate a new buffer for a shared list
     EndOnDemand();
     owner_->tabIndex_ = -1;
     owner_->TabsChanged();
@@ -444,7 +447,7 @@ int TFourthTabSet::TabAtPos(QPoint p) {
 bool TFourthTabSet::DialogChar(QChar key) {
     if (tabs_.onDemand_) return false;
     for (int i = 0; i < tabs_.Count(); ++i) {
-        const QChar a = AcceleratorOf(tabs_.items_[i]);
+        const QChar a = AcceleratorOf(std::as_const(tabs_.items_)[i]);
         if (a.isNull() || a.toUpper() != key.toUpper()) continue;
         if (i != tabIndex_) SetTabIndex(i);
         return true;
@@ -457,7 +460,8 @@ void TFourthTabSet::GrabAccelerators() {
     for (const auto& [id, key] : accelerators_) releaseShortcut(id);
     accelerators_.clear();
     if (tabs_.onDemand_) return;
-    for (const QString& caption : tabs_.items_) {
+    // Read without detaching: the strip may share its captions with its owner.
+    for (const QString& caption : std::as_const(tabs_.items_)) {
         const QChar a = AcceleratorOf(caption).toUpper();
         if (a.isNull() || std::any_of(accelerators_.begin(), accelerators_.end(),
                                       [&](const auto& g) { return g.second == a; }))

@@ -43,17 +43,35 @@ bool DatastructureHoisted(const TBookMarkPtr& b) { return b && b->IsHoisted(); }
 }  // namespace
 
 QStringList NavigationPathTexts(const TNavigator& trail, bool hoisted, bool withFirst) {
-    QStringList texts;
+    return TNavigationPathTexts().Make(trail, hoisted, withFirst);
+}
+
+QStringList TNavigationPathTexts::Make(const TNavigator& trail, bool hoisted, bool withFirst) {
     const int n = trail.Count();
-    if (withFirst && n > 0) texts << (hoisted ? QStringLiteral("<Hoist>") : QStringLiteral("<..>"));
+    // The first tab stands before the levels' texts in the one list the strip shares.
+    const int first = withFirst && n > 0 ? 1 : 0;
+    if (first > first_) texts_.prepend(QString());
+    else if (first < first_) texts_.removeFirst();
+    first_ = first;
+    if (first) texts_[0] = hoisted ? QStringLiteral("<Hoist>") : QStringLiteral("<..>");
+    // Level i's width follows from i and the step alone: a new step makes every text anew.
     const int step = n == 0 ? 20 : int(RoundHalfEven(20.0 / n));
+    const int kept = step == step_ ? std::min(n, int(texts_.size()) - first) : 0;
+    step_ = step;
+    captions_.resize(size_t(n));
+    texts_.resize(first + n);
+    madeLast_ = 0;
     size_t width = 8;
     for (int i = 0; i < n; ++i) {
         if (width < 22) width += size_t(step);
-        texts << QString::number(i + 1) + QStringLiteral(". ") +
-                     Q(ShortCaption(trail.GetShortCaption(i), width)) + QLatin1Char('\\');
+        std::string caption = trail.GetCaption(i);
+        if (i < kept && caption == captions_[size_t(i)]) continue;
+        texts_[first + i] = QString::number(i + 1) + QStringLiteral(". ") +
+                            Q(ShortCaption(trail.GetShortCaption(i), width)) + QLatin1Char('\\');
+        captions_[size_t(i)] = std::move(caption);
+        ++madeLast_;
     }
-    return texts;
+    return texts_;
 }
 
 QString SuperOrdText(const TNavigator& trail) {
@@ -199,11 +217,11 @@ void TNavigationPath::UpdateNavigationPath() {
     TBusyGuard busy(ctx_.BusyCounter());
     static const TNavigator empty;
     const TNavigator& trail = ctx_.Open().Navigator ? *ctx_.Open().Navigator : empty;
-    const QStringList texts = NavigationPathTexts(trail, DatastructureHoisted(ctx_.Open().BookMark),
-                                                  InterBase().CurrentIndex() >= 0);
     TFourthTabList& tabs = tsNavigator->Tabs();
+    // The strip lets go of the kept texts first, so they change in place, not in a copy.
     tabs.Clear();
-    tabs.AddStrings(texts);
+    tabs.AddStrings(pathTexts_.Make(trail, DatastructureHoisted(ctx_.Open().BookMark),
+                                    InterBase().CurrentIndex() >= 0));
     // The last tab into view. The layout is computed on demand, so no events need to run.
     const int count = tabs.Count();
     int first = std::max(0, count - kPathTabsFromStart);

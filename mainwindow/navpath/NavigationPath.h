@@ -13,6 +13,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,22 @@ struct TNode;
 // "<..>") when withFirst and the trail has nodes, then "i. caption\" per node, the
 // captions shortened by the width ramp (short first, at most 21 + step characters).
 QStringList NavigationPathTexts(const TNavigator& trail, bool hoisted, bool withFirst);
+// The same texts, kept from one call to the next: a level's text is made again only when
+// its caption or its width changed, so a topic change deep in a tree, which changes the
+// last level or two, costs a comparison per level instead of a text per level.
+class TNavigationPathTexts {
+public:
+    QStringList Make(const TNavigator& trail, bool hoisted, bool withFirst);
+    // The texts the latest Make made rather than kept.
+    int MadeLast() const { return madeLast_; }
+
+private:
+    int step_ = -1;
+    int first_ = 0;                      // 1 while texts_ starts with the first tab
+    std::vector<std::string> captions_;  // level i's text was made from captions_[i]
+    QStringList texts_;
+    int madeLast_ = 0;
+};
 // The parent-topic label: the last node's caption, line breaks as blanks, "[untitled]"
 // when blank; empty for an empty trail.
 QString SuperOrdText(const TNavigator& trail);
@@ -191,6 +208,7 @@ private:
         std::function<void(const std::string& path)> OpenLinked;
         std::function<void()> TopicToMarks;
     } datastructureHooks_;
+    TNavigationPathTexts pathTexts_;
     bool interBaseGuard_ = false;
     bool outlineGuard_ = false;
     // The top level the open datastructure's outline list was last made from, so a change

@@ -92,6 +92,46 @@ TEST(NavigationPathTexts, CaptionsStoredInWindows1252ShowAsInThePanels) {
         << "the panels' decoding";
 }
 
+// The kept texts against texts made afresh, as the trail changes the ways a user changes it.
+TEST(NavigationPathTexts, KeptTextsAreTheTextsMadeAfresh) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < 60; ++i) captions.push_back("Level " + std::to_string(i));
+    auto renamed = captions;
+    renamed[10] = "Renamed level ten";
+    auto below = captions;
+    below.back() = "A sibling";
+    auto deeper = captions;
+    deeper.push_back("Level 60");
+    struct Case {
+        const char* what;
+        std::vector<std::string> trail;
+        bool hoisted, withFirst;
+        int made;
+    } cases[] = {
+        {"a deep trail", captions, false, true, 60},
+        {"the same trail", captions, false, true, 0},
+        {"one level up", {captions.begin(), captions.end() - 1}, false, true, 0},
+        {"down again", captions, false, true, 1},
+        {"a sibling of the last", below, false, true, 1},
+        {"a caption renamed above", renamed, true, true, 2},
+        {"nothing open", renamed, false, false, 0},
+        {"one deeper, the rename undone", deeper, false, true, 2},
+        // Few levels: the widths follow the depth, every text is new.
+        {"three levels", {captions.begin(), captions.begin() + 3}, false, true, 3},
+        {"four levels", {captions.begin(), captions.begin() + 4}, false, true, 4},
+        {"the top level", {}, false, true, 0},
+        {"deep again", captions, false, true, 60},
+    };
+    TNavigationPathTexts kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto trail = TrailOf(c.trail);
+        EXPECT_EQ(kept.Make(*trail, c.hoisted, c.withFirst),
+                  NavigationPathTexts(*trail, c.hoisted, c.withFirst));
+        EXPECT_EQ(kept.MadeLast(), c.made);
+    }
+}
+
 TEST(NavigationPathTexts, PopupListsTheLevelsDeepestFirst) {
     EXPECT_EQ(NavigatorPopupTexts(*TrailOf({"A", "B", "C"}), false),
               (QStringList{"3 level:  B", "2 level:  A", "1 level:  <..>"}));
@@ -341,6 +381,52 @@ TEST_F(NavPath, InTreeModeTheTrailIsTheAncestorsAndATabSelectsOne) {
 
 namespace kiv::wintest {
 namespace {
+
+// The strip keeps the texts of the levels a key leaves alone: after each key it shows
+// what a fresh rebuild of the trail shows.
+TEST_F(NavPath, KeysInADeepTreeLeaveThePathAsAFreshRebuildMakesIt) {
+    // 59 levels, then two parents of the deepest topics: End from D1 to D3 keeps the
+    // trail's length and changes its last caption.
+    constexpr int kChain = 59;
+    std::string tree = "P1(D1 D2) P2(D3)";
+    for (int i = kChain - 1; i >= 0; --i) tree = "L" + std::to_string(i) + "(" + tree + ")";
+    Open(tree);
+    f->NavPath().acFullNavPath->Execute();
+    QCoreApplication::processEvents();  // the strip shown and sized
+    PanelsManager().SetTreeMode(true);
+    for (int r = 0; r <= kChain; ++r) p1->ExpandRow(r);
+    p1->ExpandRow(kChain + 3);
+    ASSERT_EQ(p1->RowCount(), kChain + 5);
+    p1->SelectRow(kChain + 2);
+    ASSERT_EQ(Current(), QStringLiteral("D2"));
+    p1->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), p1);
+    struct Step {
+        Qt::Key key;
+        const char* current;
+        int trail;
+        QString last;
+    } steps[] = {
+        {Qt::Key_Up, "D1", kChain + 1, "60. P1\\"},
+        {Qt::Key_Up, "P1", kChain, "59. L58\\"},
+        {Qt::Key_Down, "D1", kChain + 1, "60. P1\\"},
+        {Qt::Key_End, "D3", kChain + 1, "60. P2\\"},
+        {Qt::Key_Home, "L0", 0, ""},
+        {Qt::Key_End, "D3", kChain + 1, "60. P2\\"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.current);
+        QTest::keyClick(QApplication::focusWidget(), s.key);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Current(), QString::fromLatin1(s.current));
+        ASSERT_EQ(Form1->Open().Navigator->Count(), s.trail);
+        EXPECT_EQ(Path(), NavigationPathTexts(*Form1->Open().Navigator, false, true));
+        EXPECT_EQ(Path().isEmpty() ? QString() : Path().back(), s.last);
+        TFourthTabSet* strip = nav->tsNavigator;
+        EXPECT_EQ(strip->FirstIndex() + strip->VisibleTabs(), strip->Tabs().Count())
+            << "the last tab shows";
+    }
+}
 
 TEST_F(NavPath, TheLinesToggleCyclesAndWholeCaptionsGoBackToOneLine) {
     Open("a");
