@@ -28,6 +28,8 @@ int RunKiv(int argc, char** argv) {
             KivApplication app(argc, argv);
             KivApplication::setApplicationName(QStringLiteral("KIV"));
             TellNotHandedOver(notHanded);
+            // A launcher or script that started us must see the file was not opened.
+            return 1;
         }
         return 0;
     }
