@@ -138,18 +138,18 @@ void TfrmSymbol::ShowFor(QWidget* target, const QString& mainFontName) {
     lblFont->hide();
     cbxFonts->show();
     const int i = cbxFonts->findText(mainFontName);
-    if (i >= 0) {
-        cbxFonts->setCurrentIndex(i);
-        FillGrid(cbxFonts->currentText());
+    auto* editor = qobject_cast<QTextEdit*>(target);
+    if (i < 0 && editor) {
+        // A font that is not installed here ("Arial" of a Windows card) is not in the list:
+        // the symbol takes the font the editor writes with at the caret, not another one.
+        const QString caret = editor->currentFont().family();
+        cbxFonts->setCurrentIndex(-1);
+        cbxFonts->setPlaceholderText(caret);
+        FillGrid(caret);
         return;
     }
-    // A font that is not installed here ("Arial" of a Windows card) is not in the list: the
-    // symbol takes the font the editor writes with at the caret, not another of the list.
-    QString caret = mainFontName;
-    if (auto* te = qobject_cast<QTextEdit*>(target)) caret = te->currentFont().family();
-    cbxFonts->setCurrentIndex(-1);
-    cbxFonts->setPlaceholderText(caret);
-    FillGrid(caret);
+    cbxFonts->setCurrentIndex(i >= 0 ? i : 0);
+    FillGrid(cbxFonts->count() ? cbxFonts->currentText() : mainFontName);
 }
 
 void TfrmSymbol::SelectSymbol(int c, int r) {

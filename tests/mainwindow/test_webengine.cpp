@@ -182,7 +182,7 @@ TEST_F(WebEngine, GoOnThePageShownAndRefreshPutThePageTitleBackInTheCaption) {
         ASSERT_TRUE(a.button->isEnabled());
         a.button->click();
         ASSERT_TRUE(WaitFor([&] { return loads > before; }, 30000));
-        EXPECT_EQ(f->windowTitle(), caption);
+        EXPECT_EQ(f->windowTitle().toStdString(), caption.toStdString());
     }
     Stop();
 }
