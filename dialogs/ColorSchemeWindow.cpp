@@ -1,5 +1,6 @@
 #include "dialogs/ColorSchemeWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <algorithm>
 #include <QGridLayout>
@@ -289,6 +290,11 @@ TfrmColorScheme::TfrmColorScheme(QWidget* parent) : QDialog(parent) {
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
+    // Esc hides the window from any of its controls: the grids would keep the key.
+    auto* esc = new QAction(this);
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(esc);
+    connect(esc, &QAction::triggered, this, &QWidget::hide);
     connect(cbxAvSchemes, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { LoadColorScheme(i); });
     frmSaveScheme = new TfrmSaveScheme(*this);

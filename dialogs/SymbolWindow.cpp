@@ -138,6 +138,16 @@ void TfrmSymbol::ShowFor(QWidget* target, const QString& mainFontName) {
     lblFont->hide();
     cbxFonts->show();
     const int i = cbxFonts->findText(mainFontName);
+    auto* editor = qobject_cast<QTextEdit*>(target);
+    if (i < 0 && editor) {
+        // A font that is not installed here ("Arial" of a Windows card) is not in the list:
+        // the symbol takes the font the editor writes with at the caret, not another one.
+        const QString caret = editor->currentFont().family();
+        cbxFonts->setCurrentIndex(-1);
+        cbxFonts->setPlaceholderText(caret);
+        FillGrid(caret);
+        return;
+    }
     cbxFonts->setCurrentIndex(i >= 0 ? i : 0);
     FillGrid(cbxFonts->count() ? cbxFonts->currentText() : mainFontName);
 }

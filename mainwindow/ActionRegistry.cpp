@@ -1,6 +1,7 @@
 #include "mainwindow/ActionRegistry.h"
 
 #include <QObject>
+#include <QWidget>
 #include <stdexcept>
 
 namespace kiv {
@@ -14,6 +15,15 @@ void TActionRegistry::Collect() {
         auto [it, fresh] = actions_.emplace(name, a);
         if (!fresh && it->second != a)
             throw std::logic_error("two actions are named " + name.toStdString());
+    }
+}
+
+void TActionRegistry::AddToWindow(QWidget& window) const {
+    for (const auto& [name, a] : actions_) {
+        const auto* owner = qobject_cast<const QWidget*>(a->parent());
+        if (owner && owner->window() != &window) continue;
+        // Once on the window: the shortcut is the action's, whatever holds it.
+        if (!a->associatedObjects().contains(&window)) window.addAction(a);
     }
 }
 

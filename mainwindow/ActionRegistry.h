@@ -7,6 +7,7 @@
 #include "platform/qt/KivAction.h"
 
 class QObject;
+class QWidget;
 
 namespace kiv {
 
@@ -18,6 +19,11 @@ public:
     // When the window is built: every action under root taken at once; two with one name are
     // a fault of the program.
     void Collect();
+    // Every command of the window is put on the window itself: a shortcut works only on an
+    // action of a shown widget, and a command that no menu bar or shown bar holds (one made
+    // for a popup menu, or for its key alone) would have a key that does nothing. Commands
+    // of the window's other windows stay theirs.
+    void AddToWindow(QWidget& window) const;
     // The action of that name, or null when there is none (yet).
     KivAction* Find(const QString& name) const;
     // The action of that name; a missing one is a fault of the program and says so.

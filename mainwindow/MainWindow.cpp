@@ -144,6 +144,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     keyboard->BuildComponents();
     FinishSkeleton();
     actions_.Collect();
+    actions_.AddToWindow(*this);
     // 4. The settings are loaded by FormCreate.
     Form1 = this;
 }

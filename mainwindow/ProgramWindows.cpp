@@ -1,11 +1,12 @@
 #include "mainwindow/ProgramWindows.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include "dialogs/TextBinWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/collector/Collector.h"
 #include "platform/qt/ExceptionGuard.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/WindowOwner.h"
 
 namespace kiv {
@@ -16,6 +17,8 @@ TProgramWindows::~TProgramWindows() { Destroy(); }
 
 void TProgramWindows::Create(const std::vector<std::string>& args) {
     Destroy();
+    // Before any window: each takes the program's icon as it is made.
+    QApplication::setWindowIcon(ProgramIcon());
     Swallow = std::make_unique<TfrmSwallow>();
     Form = std::make_unique<TForm1>();
     GuardCall([&] { Form->FormCreate(args); });

@@ -14,6 +14,7 @@
 #include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/KivApplication.h"
 #include "platform/qt/Program.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/SingleInstance.h"
 
 namespace kiv {
@@ -27,7 +28,10 @@ int RunKiv(int argc, char** argv) {
             ChooseQtPlatform();
             KivApplication app(argc, argv);
             KivApplication::setApplicationName(QStringLiteral("KIV"));
+            KivApplication::setWindowIcon(ProgramIcon());
             TellNotHandedOver(notHanded);
+            // A launcher or script that started us must see the file was not opened.
+            return 1;
         }
         return 0;
     }

@@ -15,6 +15,16 @@ std::string LinkFileName(std::string_view target) {
     return std::string(p == std::string_view::npos ? target : target.substr(p + 1));
 }
 
+bool IsGraphicFile(std::string_view path) {
+    const std::string name = LinkFileName(path);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = UpperCase(name.substr(dot));
+    for (const char* known : kGraphicFileExtensions)
+        if (ext == UpperCase(known)) return true;
+    return false;
+}
+
 std::string LinkTitle(std::string_view line) {
     const size_t p = line.find(kLinkSeparator);
     std::string title = p == std::string_view::npos ? std::string() : Trim(line.substr(p + 1));

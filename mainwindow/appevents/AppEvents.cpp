@@ -154,6 +154,8 @@ bool TAppEvents::eventFilter(QObject* watched, QEvent* e) {
         break;
     case QEvent::Show:
         if (watched == &ctx_.Window()) GuardCall([this] { ApplyIconTitles(); });
+        else if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            OrderNewWindow(*static_cast<QWidget*>(watched));
         break;
     default: break;
     }
@@ -192,6 +194,17 @@ void TAppEvents::ApplicationActivate() {
 }
 
 void TAppEvents::ApplicationDeactivate() { RaiseWindow(Collector()); }
+
+// A window made since the last activation (Print & Export at its first use) maps with the
+// "Always On Top" in force, not only from the next activation on. Its show event comes
+// before it is mapped, so the hint is there when the window manager first sees it.
+void TAppEvents::OrderNewWindow(QWidget& w) {
+    if (!acStayOnTop || !acStayOnTop->Checked() || ctx_.Window().isHidden()) return;
+    if (&w == Collector() || !OrderedWindow(&w)) return;
+    if (w.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;  // its own, or given
+    SetStaysOnTop(w, true);
+    w.setProperty(kTopmostGiven, true);
+}
 
 // ---- building ----
 

@@ -76,6 +76,7 @@ public:
     // The program became active: the window order below, then the collector on top.
     void ApplicationActivate();
     void ApplicationDeactivate();
+    void OrderNewWindow(QWidget& w);
     // Puts a shown window in front of the others, without the focus: the window system's
     // raise (where there are windows to stack); a test may watch the order instead.
     std::function<void(QWidget*)> RaiseWindow;

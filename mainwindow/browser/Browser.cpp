@@ -501,6 +501,10 @@ void TBrowser::DocumentComplete(bool ok) {
     btnBrtoExt->setEnabled(true);
     btnRefresh->setEnabled(true);
     btnPrint->setEnabled(true);
+    // The start of the load put "KIV" in the caption; the page's title comes back even when
+    // it is the one shown before (a reload, "Go" on the same address), which no title
+    // change tells.
+    if (ok && !pane_->LocationName().isEmpty()) TitleChange(pane_->LocationName());
     if (!ok && isShown(ctx_.Skeleton().pnlBrowser))
         ctx_.ShowStatusHint(
             QStringLiteral("The page could not be loaded: ") +

@@ -24,6 +24,7 @@
 #include "mainwindow/print/PrintInterface.h"
 #include "mainwindow/collector/CollectorInterface.h"
 #include "mainwindow/search/SearchInterface.h"
+#include "platform/qt/ProgramIcon.h"
 
 class QAction;
 class QFrame;
@@ -37,10 +38,6 @@ class IWindowContext;
 class KivAction;
 class TKivStringGrid;
 class TfrmTextBin;
-
-// The collector's pictures: "swallow", and "openswallow" while a drag from another program
-// is over it.
-QPixmap SwallowPicture(bool open);
 
 class TfrmSwallow : public QWidget {
     Q_OBJECT

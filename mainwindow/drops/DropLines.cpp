@@ -55,16 +55,6 @@ std::string TextBinAppendix(std::string_view text) {
     return s;
 }
 
-bool IsGraphicFile(std::string_view path) {
-    const std::string name = LinkFileName(path);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = UpperCase(name.substr(dot));
-    for (const char* known : {".GIF", ".JPG", ".JPEG", ".BMP", ".ICO", ".WMF", ".EMF"})
-        if (ext == known) return true;
-    return false;
-}
-
 bool HasGraphicFile(const std::vector<std::string>& files) {
     for (const std::string& f : files)
         if (IsGraphicFile(f)) return true;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LinkLines.h"
+
 namespace kiv {
 
 // What the window's drop target read from a drop.
@@ -34,8 +36,7 @@ std::vector<std::string> LaunchBinLines(const TDropContent& drop);
 // the text.
 std::string TextBinAppendix(std::string_view text);
 
-// The extensions the graphic card shows, compared without regard to case.
-bool IsGraphicFile(std::string_view path);
+// Some of the files is one the graphic card shows (IsGraphicFile).
 bool HasGraphicFile(const std::vector<std::string>& files);
 
 }  // namespace kiv

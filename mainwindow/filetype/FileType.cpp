@@ -2,7 +2,9 @@
 // written at every start. No command.
 #include "mainwindow/filetype/FileType.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -11,6 +13,7 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
+#include "platform/qt/ProgramIcon.h"
 
 namespace kiv {
 
@@ -85,16 +88,31 @@ std::string KivDesktopEntry(const std::string& executablePath) {
            DesktopExecQuote(executablePath) +
            " %f\n"
            "MimeType=application/x-kiv;\n"
+           "Icon=kiv\n"
            "Terminal=false\n"
            "Categories=Office;\n";
+}
+
+std::string KivIconPng() {
+    const QPixmap picture =
+        SwallowPicture(false).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes.toStdString();
 }
 
 bool RegisterKivFileType(const std::string& executablePath) {
     try {
         const std::string home = XdgDataHome();
         if (home.empty() || executablePath.empty()) return false;
-        const std::string mimeDir = home + "mime/", appDir = home + "applications/";
+        const std::string mimeDir = home + "mime/", appDir = home + "applications/",
+                          iconDir = home + "icons/hicolor/48x48/apps/";
         if (!MakeDirs(mimeDir + "packages/") || !MakeDirs(appDir)) return false;
+        // The entry's icon is the program's; a desktop without it shows a generic one.
+        bool iconChanged = false;
+        if (MakeDirs(iconDir)) WriteWhenDifferent(iconDir + "kiv.png", KivIconPng(), iconChanged);
         bool mimeChanged = false, entryChanged = false;
         const bool mime =
             WriteWhenDifferent(mimeDir + "packages/kiv.xml", KivMimePackage(), mimeChanged);

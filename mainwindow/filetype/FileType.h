@@ -17,6 +17,8 @@ std::string XdgDataHome();
 std::string KivMimePackage();
 // The desktop entry for the program at executablePath.
 std::string KivDesktopEntry(const std::string& executablePath);
+// The program's icon as the desktop entry names it ("kiv"), a 48-pixel PNG.
+std::string KivIconPng();
 // executablePath quoted for a desktop entry's Exec key.
 std::string DesktopExecQuote(const std::string& path);
 

@@ -17,6 +17,7 @@
 #include <QWhatsThis>
 
 #include "engine/core/Cards.h"
+#include "engine/core/LinkLines.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/MainHelpers.h"
@@ -35,10 +36,17 @@ namespace kiv {
 
 namespace {
 
-const char* const kOpenGraphicFilter =
-    "All (*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.wmf;*.emf)|*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.wmf;*.emf|GIF Image "
-    "(*.gif)|*.gif|JPEG Image (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|Metafiles "
-    "(*.wmf)|*.wmf|Enhanced metafiles (*.emf)|*.emf";
+// "All" lists every picture the card takes; then one entry for each kind.
+QString OpenGraphicFilter() {
+    QStringList all;
+    for (const char* ext : kGraphicFileExtensions) all << QStringLiteral("*") + QLatin1String(ext);
+    const QString patterns = all.join(QLatin1Char(';'));
+    return QStringLiteral("All (") + patterns + QStringLiteral(")|") + patterns +
+           QStringLiteral(
+               "|GIF Image (*.gif)|*.gif|JPEG Image (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmaps "
+               "(*.bmp)|*.bmp|Icons (*.ico)|*.ico|Metafiles (*.wmf)|*.wmf|Enhanced metafiles "
+               "(*.emf)|*.emf|PNG Image (*.png)|*.png");
+}
 
 // The local files a drop or the clipboard carries: file URLs, or lines of absolute paths.
 QStringList LocalFiles(const QMimeData* mime) {
@@ -161,7 +169,7 @@ void TGraphicCard::BuildComponents() {
     g->SetPopupMenu(pmGraphicCard);
 
     odOpenGraphic.Title = QStringLiteral("Select Image File");
-    odOpenGraphic.Filter = QString::fromLatin1(kOpenGraphicFilter);
+    odOpenGraphic.Filter = OpenGraphicFilter();
     odOpenGraphic.FileMustExist = true;
 
     imgWithGraphic = Named(new QLabel, "imgWithGraphic");

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <cmath>
 
+#include "engine/core/LinkLines.h"
 #include "platform/core/StoredPath.h"
 
 namespace kiv {
@@ -24,10 +25,7 @@ QString Suffix(const QString& path) {
 
 }  // namespace
 
-bool IsGraphicFileName(const QString& path) {
-    static const QStringList known = {".gif", ".jpg", ".jpeg", ".bmp", ".ico", ".wmf", ".emf"};
-    return known.contains(Suffix(path));
-}
+bool IsGraphicFileName(const QString& path) { return IsGraphicFile(path.toStdString()); }
 
 bool IsMetafileName(const QString& path) {
     const QString s = Suffix(path);

@@ -47,6 +47,11 @@ void TPanelHandlers::BuildComponents() {
     QMainWindow* w = &ctx_.Window();
     QWidget* row = ctx_.Skeleton().pnlPanels;
     EditMode = Action(w, "EditMode", QStringLiteral("Edit Mode"), true);
+    EditMode->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    // The manager tells the window, which checks the action (EditModeOn, EditModeOff).
+    EditMode->OnExecute = [](KivAction*) {
+        PanelsManager().SetEditMode(!PanelsManager().EditMode);
+    };
     textCard_->SetEditModeQuery([this] { return EditMode->Checked(); });
     CompactNavigate = Action(w, "CompactNavigate", QStringLiteral("Compact Navigate"), true);
     ExpandedNavigate = Action(w, "ExpandedNavigate", QStringLiteral("Expanded Navigate"), true);

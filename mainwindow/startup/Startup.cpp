@@ -12,6 +12,7 @@
 #include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/search/SearchInterface.h"
 #include "platform/core/BlockFile.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/core/KivStrings.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/ExceptionGuard.h"
@@ -102,9 +103,14 @@ void TStartup::OpenWaitingFiles() {
 }
 
 void TellNotHandedOver(const std::string& path) {
-    MessageDlg(QStringLiteral("KIV is running but did not take the file \"%1\"; it was not opened.")
-                   .arg(QString::fromLocal8Bit(path.data(), qsizetype(path.size()))),
-               MsgType::Warning, MsgButtons::OK);
+    MessageBoxRequest r;
+    r.Text = QStringLiteral("KIV is running but did not take the file \"%1\"; it was not opened.")
+                 .arg(QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
+    r.Caption = DefaultCaption(MsgType::Warning);
+    r.Type = MsgType::Warning;
+    // The running instance may map its window only now (it was held during its start).
+    r.StaysOnTop = true;
+    GetDialogs().MessageBox(r);
 }
 
 HandOverReceiver::HandOverReceiver(QObject* parent)

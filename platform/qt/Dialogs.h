@@ -31,6 +31,9 @@ struct MessageBoxRequest {
     MsgButtons Buttons = MsgButtons::OK;
     bool HelpButton = false;  // a Help button that shows HelpContext and leaves the box open
     int HelpContext = 0;
+    // Kept above the desktop's other windows: a box with no window of ours under it, which
+    // a window mapped later must not cover.
+    bool StaysOnTop = false;
 };
 
 // Whether the code is one the button set can answer.

@@ -39,6 +39,7 @@ int QtDialogs::MessageBox(const MessageBoxRequest& r) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(icon, r.Caption, text, QMessageBox::NoButton, DialogParent());
     box.setTextFormat(Qt::PlainText);
+    if (r.StaysOnTop) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton first = QMessageBox::Ok;
     switch (r.Buttons) {

@@ -19,6 +19,8 @@
 #include <functional>
 
 #include "dialogs/AboutWindow.h"
+#include "dialogs/ColorSchemeWindow.h"
+#include "dialogs/PrintWindow.h"
 #include "email/EmailWindows.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/collector/Collector.h"
@@ -302,6 +304,36 @@ TEST_F(AppEventsWindow, TheActivationPutsTheOtherWindowsBehindOrAboveTheMainWind
     ASSERT_FALSE(raised.empty());
     EXPECT_EQ(raised.back(), collector);
     top.Execute();
+}
+
+// A window made after "Always On Top" was switched on (Print & Export, the display-scheme
+// editor, at their first use) maps with the hint in force, not from the next activation on.
+TEST_F(AppEventsWindow, AWindowMadeOnFirstUseTakesAlwaysOnTopInForce) {
+    Open("A\n");
+    KivAction& top = Command("acStayOnTop");
+    ASSERT_FALSE(top.Checked());
+    top.Execute();
+    ASSERT_TRUE(top.Checked());
+    ASSERT_EQ(f->findChild<QWidget*>(QStringLiteral("frmPrint")), nullptr);
+    ASSERT_TRUE(Command("acPrint").Execute());
+    auto* schemes = f->findChild<TColorSchemes*>();
+    ASSERT_NE(schemes, nullptr);
+    ASSERT_EQ(schemes->Editor(), nullptr);
+    schemes->ShowEditor();
+    for (QWidget* w : {static_cast<QWidget*>(f->Print().frmPrint.get()),
+                       static_cast<QWidget*>(schemes->Editor())}) {
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->objectName().toStdString());
+        ASSERT_FALSE(w->isHidden());
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_TRUE(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+            << "the window system is told";
+        w->hide();
+    }
+    // Switched off, they leave the hint with the next activation, as the others do.
+    top.Execute();
+    EXPECT_FALSE(schemes->Editor()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(AppEventsWindow, TheCommandWindowsWaitForTheirCommands) {

@@ -76,9 +76,10 @@ TEST(DropLines, TheLaunchBinTitlesEveryEntry) {
 }
 
 TEST(DropLines, PicturesByExtensionInAnyCase) {
-    for (const char* yes : {"b.JPG", "/p/c.jpeg", "d.gif", "e.Bmp", "f.ico", "g.wmf", "h.emf"})
+    for (const char* yes : {"b.JPG", "/p/c.jpeg", "d.gif", "e.Bmp", "f.ico", "g.wmf", "h.emf",
+                            "x.png", "C:\\P\\Y.PNG"})
         EXPECT_TRUE(IsGraphicFile(yes)) << yes;
-    for (const char* no : {"a.txt", "jpg", "/p.jpg/readme", "x.png", ""})
+    for (const char* no : {"a.txt", "jpg", "/p.jpg/readme", "png", ""})
         EXPECT_FALSE(IsGraphicFile(no)) << no;
     EXPECT_FALSE(HasGraphicFile({"a.txt"}));
     EXPECT_TRUE(HasGraphicFile({"a.txt", "b.JPG"}));

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QImage>
 #include <cstdlib>
 #include <string>
 
 #include "mainwindow/filetype/FileType.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/TestHarness.h"
 
 namespace kiv {
@@ -39,6 +41,18 @@ TEST_F(FileTypeTest, WritesThePackageAndTheEntryOnce) {
     const std::string desktop = ReadWholeFile(entry);
     EXPECT_NE(desktop.find("\nExec=\"/opt/kiv app/kiv\" %f\n"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("\nMimeType=application/x-kiv;\n"), std::string::npos);
+    // The entry's icon is the program's own, where the desktop looks for "kiv".
+    EXPECT_NE(desktop.find("\nIcon=kiv\n"), std::string::npos) << desktop;
+    const std::string png = data + "/icons/hicolor/48x48/apps/kiv.png";
+    QImage icon;
+    ASSERT_TRUE(icon.load(QString::fromStdString(png), "PNG"));
+    EXPECT_EQ(icon.size(), QSize(48, 48));
+    EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+              ProgramIcon()
+                  .pixmap(38, 38)
+                  .toImage()
+                  .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32));
 
     // Unchanged: not written again (a write would replace the file).
     const ino_t a = Inode(mime), b = Inode(entry);

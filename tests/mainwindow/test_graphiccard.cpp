@@ -111,14 +111,14 @@ protected:
     }
 };
 
-TEST(GraphicCardFiles, TheExtensionFilterTakesTheSevenImageKindsInAnyCase) {
+TEST(GraphicCardFiles, TheExtensionFilterTakesTheSevenImageKindsAndPngInAnyCase) {
     const struct {
         const char* name;
         bool taken;
     } cases[] = {
         {"/p/a.txt", false}, {"/p/a.emf", true}, {"/p/A.GIF", true},  {"/p/a.jpg", true},
         {"/p/a.Jpeg", true}, {"/p/a.bmp", true}, {"/p/a.ico", true},  {"/p/a.WMF", true},
-        {"/p/a.png", false}, {"/p/gif", false},  {"/p.gif/a", false}, {"C:\\PICS\\A.GIF", true},
+        {"/p/a.png", true},  {"/p/gif", false},  {"/p.gif/a", false}, {"C:\\PICS\\A.GIF", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsGraphicFileName(QString::fromLatin1(c.name)), c.taken) << c.name;
@@ -408,6 +408,38 @@ TEST_F(GraphicCard, KeysMoveTheSelectionAndADoubleClickOpensTheImage) {
     EXPECT_EQ(M().Selected(), 1);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.topLeft() + QPoint(12, 12));
     EXPECT_EQ(opened, files[2]);
+}
+
+// A PNG, the usual picture here, is offered by the open dialog's "All" filter beside the
+// kinds the Windows program named, and the card shows it, also when dropped.
+TEST_F(GraphicCard, APngIsOfferedByTheOpenDialogAndShown) {
+    Open();
+    ShowCard();
+    const QString png = Q(Home()) + "photo.png", dropped = Q(Home()) + "dropped.PNG";
+    WriteImage(png, QSize(12, 6), Qt::green);
+    WriteImage(dropped, QSize(6, 6), Qt::blue);
+    Dialogs().AnswerOpen({png});
+    Card().btnOpenGraphicClick();
+    ASSERT_EQ(Dialogs().OpenRequests.size(), 1u);
+    const QStringList filter = Dialogs().OpenRequests[0].Filter.split(QLatin1Char('|'));
+    ASSERT_GE(filter.size(), 2);
+    EXPECT_TRUE(filter[0].startsWith(QStringLiteral("All (")));
+    for (const char* ext :
+         {"*.gif", "*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.wmf", "*.emf", "*.png"})
+        EXPECT_TRUE(filter[1].split(QLatin1Char(';')).contains(QLatin1String(ext))) << ext;
+    for (const char* entry : {"GIF Image (*.gif)", "JPEG Image (*.jpg;*.jpeg)", "Bitmaps (*.bmp)",
+                              "Icons (*.ico)", "Metafiles (*.wmf)", "Enhanced metafiles (*.emf)"})
+        EXPECT_TRUE(filter.contains(QLatin1String(entry))) << entry;
+    ASSERT_EQ(M().ImageCount(), 1) << "the chosen PNG is added";
+    EXPECT_FALSE(M().GetImage(0)->Missing);
+    EXPECT_EQ(M().GetImage(0)->Size, QSize(12, 6));
+
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(dropped)});
+    EXPECT_TRUE(Drop(Card().sgdGraphicCard->viewport(), mime));
+    delete mime;
+    ASSERT_EQ(M().ImageCount(), 2);
+    EXPECT_EQ(M().GetImage(1)->Size, QSize(6, 6));
 }
 
 }  // namespace

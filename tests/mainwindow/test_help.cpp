@@ -8,7 +8,11 @@
 
 #include "components/HotLabel.h"
 #include "dialogs/AboutWindow.h"
+#include "dialogs/PasswordWindows.h"
+#include "mainwindow/collector/Collector.h"
+#include "mainwindow/filecommands/FileCommands.h"
 #include "mainwindow/help/Help.h"
+#include "platform/qt/ProgramIcon.h"
 #include "tests/mainwindow/RecordingShell.h"
 #include "tests/mainwindow/WindowFixture.h"
 
@@ -54,6 +58,31 @@ TEST_F(Help, AboutInTheHelpMenuOpensTheWebSiteThroughTheDesktop) {
     EXPECT_FALSE(H->frmAbout->isVisible());
     ASSERT_EQ(shell->Calls.size(), 1u);
     EXPECT_EQ(shell->Calls[0].Target, QString::fromLatin1(TfrmAbout::kWebSite));
+}
+
+// The program's icon (the tray's and the desktop entry's) is on its windows: the main
+// window's title bar, the about window's logo and the password window's logo.
+TEST_F(Help, TheProgramsIconIsOnItsWindowsAndLogos) {
+    Open();
+    TForm1* f = form.get();
+    const QImage icon = ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    auto same = [&](const QIcon& i) { return !i.isNull() && i.pixmap(32, 32).toImage() == icon; };
+    EXPECT_TRUE(same(f->windowIcon())) << "the main window";
+    EXPECT_TRUE(same(f->Collector().windowIcon())) << "the collector";
+
+    TfrmAbout& about = H->AboutWindow();
+    const QPixmap aboutLogo = about.imgLogo->pixmap();
+    ASSERT_FALSE(aboutLogo.isNull()) << "the about window's logo is empty";
+    EXPECT_EQ(aboutLogo.toImage(), ProgramIcon().pixmap(48, 48).toImage());
+
+    TFileCommands& fc = f->FileCommands();
+    fc.SetPassword1->trigger();
+    ASSERT_TRUE(fc.frmSetPassword);
+    QLabel* logo = fc.frmSetPassword->imgLogo;
+    EXPECT_FALSE(logo->isHidden()) << "the password window's logo";
+    EXPECT_EQ(logo->pixmap().toImage(), icon);
+    fc.frmSetPassword->reject();
 }
 
 }  // namespace

@@ -417,5 +417,27 @@ TEST_F(Schemes, TheEditorSavesDeletesAndApplies) {
     e->hide();
 }
 
+// Esc hides the editor, wherever in it the focus is, as "- Close -" does.
+TEST_F(Schemes, EscClosesTheEditorFromEachOfItsControls) {
+    WriteIni("[ColorSchemes]\r\n0=Light\r\n" + Section("Light", "$FFFFFF", "Arial", 10));
+    Open("a");
+    cs->ShowEditor();
+    TfrmColorScheme* e = cs->Editor();
+    ASSERT_NE(e, nullptr);
+    for (QWidget* control : std::initializer_list<QWidget*>{e->cbxAvSchemes, e->sgdSettings,
+                                                            e->sgdTest, e->btnApply, e->btnClose}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        cs->ShowEditor();
+        ASSERT_FALSE(e->isHidden());
+        QApplication::setActiveWindow(e);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_TRUE(e->isHidden());
+        e->hide();
+    }
+}
+
 }  // namespace
 }  // namespace kiv::wintest

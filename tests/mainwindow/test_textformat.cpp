@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -551,6 +552,41 @@ TEST_F(TextFormat, TheSymbolWindowInsertsIntoItsTargetInThePreviewFont) {
     EXPECT_EQ(w->lblFont->text(), QString::fromStdString(ColorScheme.FontName));
     EXPECT_EQ(w->sgdSymbol->font().family(), w->lblFont->text());
     w->hide();
+}
+
+// The card's font is not installed here (a Windows card's "Arial" on a desktop without it):
+// the symbol, and what is typed after it, stay in the font the editor writes with at the
+// caret; no other font of the list is taken.
+TEST_F(TextFormat, ASymbolKeepsTheCaretsFontWhenThatIsNotInstalled) {
+    const QString missing = QStringLiteral("Kiv No Such Font 4711");
+    ASSERT_FALSE(QFontDatabase::families().contains(missing));
+    Open("a b");
+    Focus(e);
+    e->setPlainText(QStringLiteral("ab"));
+    QTextCursor all = e->textCursor();
+    all.select(QTextCursor::Document);
+    QTextCharFormat named;
+    named.setFontFamilies({missing});
+    all.mergeCharFormat(named);
+    Select(2, 2);
+    ASSERT_EQ(e->currentFont().family(), missing);
+    KivAction::UpdateAll();
+    t->acInsertSymbol->Execute();
+    TfrmSymbol* w = t->frmSymbol;
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->pnlPreview->font().family(), missing);
+    EXPECT_EQ(w->sgdSymbol->font().family(), missing);
+    w->SelectSymbol(3, 4);
+    w->btnInsert->click();
+    w->hide();
+    QTest::keyClicks(e, QStringLiteral("c"));
+    ASSERT_EQ(e->toPlainText(), QStringLiteral("ab\u2020c"));
+    for (int at = 2; at <= 3; ++at) {
+        QTextCursor c = e->textCursor();
+        c.setPosition(at);
+        c.setPosition(at + 1, QTextCursor::KeepAnchor);
+        EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), missing) << at;
+    }
 }
 
 TEST_F(TextFormat, ColourDateAndSymbolFollowTheFocusAndTheLock) {

@@ -147,5 +147,45 @@ TEST_F(WebEngine, ALoopbackPageShowsItsTitleInTheCaptionAndJoinsTheVisitedLinks)
         << "the page is kept among the visited links";
 }
 
+// "Go" on the page on show and "Refresh" load the same page again: the caption that the
+// load's start set to "KIV" names the page again when the load ends, though the title did
+// not change.
+TEST_F(WebEngine, GoOnThePageShownAndRefreshPutThePageTitleBackInTheCaption) {
+    MakeDirs(Home() + "web/");
+    WriteFileAtomic(Home() + "web/page.html",
+                    "<html><head><title>Loopback Page</title></head><body>here</body></html>");
+    test::LoopbackHttp http;
+    ASSERT_TRUE(http.Start(QString::fromStdString(Home() + "web")));
+    Open("a");
+    auto* B = f->findChild<TBrowser*>();
+    B->acOpenBrowser->Execute();
+    ASSERT_NE(B->Pane(), nullptr) << Dialogs().MessageTexts().join("|").toStdString();
+    int loads = 0;
+    auto complete = B->Pane()->OnDocumentComplete;
+    B->Pane()->OnDocumentComplete = [&](bool ok) {
+        complete(ok);
+        ++loads;
+    };
+    const QString caption = QStringLiteral("KIV:> Loopback Page");
+    B->cbxBrowser->setEditText(http.Url(QStringLiteral("page.html")));
+    B->btnGo->click();
+    ASSERT_TRUE(WaitFor([&] { return loads == 1; }, 30000));
+    ASSERT_EQ(f->windowTitle(), caption);
+
+    const struct {
+        const char* how;
+        QToolButton* button;
+    } again[] = {{"Go", B->btnGo}, {"Refresh", B->btnRefresh}};
+    for (const auto& a : again) {
+        SCOPED_TRACE(a.how);
+        const int before = loads;
+        ASSERT_TRUE(a.button->isEnabled());
+        a.button->click();
+        ASSERT_TRUE(WaitFor([&] { return loads > before; }, 30000));
+        EXPECT_EQ(f->windowTitle().toStdString(), caption.toStdString());
+    }
+    Stop();
+}
+
 }  // namespace
 }  // namespace kiv::wintest
