@@ -612,7 +612,6 @@ void TNester::UnmarkAll() {
 
 bool TNester::SetCaption(int row, std::string_view text) {
     TNestPack& p = At(row);
-    if (p.Unread) return false;
     // A copy first: text may be the row's own caption, which the assignment frees.
     std::string caption(text);
     const bool plain = (caption.empty() && p.Flags != kFlagClone && p.Flags != kFlagLocked) ||
