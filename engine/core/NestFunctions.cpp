@@ -398,6 +398,15 @@ uint32_t ReadRootNest(BlockFile* f) {
     return nest;
 }
 
+uint32_t ReadCheckedRootNest(BlockFile* f) {
+    const uint32_t nest = ReadRootNest(f);
+    if (nest == 0) return 0;
+    TNestHeader h;
+    ReadNestHeader(f, nest, h);
+    if (h.Capacity == 0 || BlockEnd(nest, h) > f->Size()) Corrupt(kWrongAddress);
+    return nest;
+}
+
 void WriteRootNest(BlockFile* f, uint32_t nest) {
     if (f) f->WriteU32(4, nest);
 }

@@ -62,6 +62,11 @@ int InsertNestItems(BlockFile* f, uint32_t nest, int index, const TItemArray& it
 // The root header: the invisible root's item at offset 0; its child nest (offset 4) is the
 // nest of the top-level topics.
 uint32_t ReadRootNest(BlockFile* f);
+// The root nest as an open takes it: 0 for an outline without topics, else a block that lies
+// in the file with room for items. An address that cannot be followed, or zero bytes (a
+// block of capacity 0, which no writer makes and which would read as an empty outline that
+// the first insertion writes over) raise "Datastructure is corrupted, wrong nest address".
+uint32_t ReadCheckedRootNest(BlockFile* f);
 void WriteRootNest(BlockFile* f, uint32_t nest);
 // A new outline file: exactly 8 zero bytes.
 void InitOutlineFile(BlockFile* f);

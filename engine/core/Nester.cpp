@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/core/KivError.h"
 #include "platform/core/KivStrings.h"
 
 namespace kiv {
@@ -33,7 +34,7 @@ void TACards::ReadRowCard(uint8_t kind, int row, std::string& text) {
 
 template <class Store>
 bool TACards::StoreRowCard(int row, const Store& store) {
-    if (!Owner->ValidRow(row)) return false;
+    if (!Owner->ValidRow(row) || Owner->CardsUnread(row)) return false;
     uint32_t dir = Owner->CardDir(row);
     // A new directory must be named by the row's item: when the slot holds another topic,
     // nothing is written rather than a card that no item names.
@@ -293,27 +294,39 @@ void TNester::ReadCardsOf(TNestPack& p) const {
     p.Caption.clear();
     p.Links.clear();
     p.HasText = 0;
+    p.Unread = 0;
     // Marked read first: a card that cannot be read raises once, not at every paint.
     p.CardsRead = 1;
     BlockFile* f = CardFile();
     if (!f || p.CardDir == 0) return;
-    // One directory read serves the three cards; the text card is only asked whether it is
-    // empty, which its first chunk's header answers.
-    TCardArray entries;
-    ReadCardDirectory(f, p.CardDir, entries);
-    std::string card;
-    ReadCardOfKind(f, entries, kCardCaption, card);
-    TCaptionCard c = SplitCaptionCard(card);
+    // Everything is read before the row takes any of it: an unread row holds nothing.
+    TCaptionCard c;
+    std::string links;
+    bool hasText = false;
+    try {
+        // One directory read serves the three cards; the text card is only asked whether it
+        // is empty, which its first chunk's header answers.
+        TCardArray entries;
+        ReadCardDirectory(f, p.CardDir, entries);
+        std::string card;
+        ReadCardOfKind(f, entries, kCardCaption, card);
+        c = SplitCaptionCard(card);
+        ReadCardOfKind(f, entries, kCardLaunch, card);
+        ConvertLinkPaths(false, card, links);
+        hasText = CardOfKindHasText(f, entries, kCardText);
+    } catch (const EKivError& e) {
+        if (!OnCardsUnread) throw;
+        p.Unread = 1;
+        OnCardsUnread(const_cast<TNester*>(this), e.what());
+        return;
+    }
     if (c.HasPrefix) {
         p.FontColor = c.FontColor;
         p.Flags = c.Flags;
     }
     p.Caption = std::move(c.Caption);
-    ReadCardOfKind(f, entries, kCardLaunch, card);
-    std::string links;
-    ConvertLinkPaths(false, card, links);
     p.Links = std::move(links);
-    p.HasText = CardOfKindHasText(f, entries, kCardText);
+    p.HasText = hasText;
 }
 
 bool TNester::IsExpanded(int row) const {

@@ -70,6 +70,9 @@ struct TNestPack {
     // level are made from its nest alone and read when first asked for, so showing a level
     // costs what is on screen, not what is in the level.
     uint8_t CardsRead = 1;
+    // The cards could not be read (a damaged card file): caption and links stay empty and
+    // nothing of the row's cards is written (see TNester::OnCardsUnread).
+    uint8_t Unread = 0;
     TRowText Caption;  // without its prefix
     TRowText Links;    // launch-card text, targets absolute
 
@@ -102,7 +105,8 @@ public:
     uint32_t RowCardDir(int row) const;
     // Empty when the row does not exist.
     void ReadRowCard(uint8_t kind, int row, std::string& text);
-    // Nothing for a row that does not exist. A directory made on the way is set on the row
+    // Nothing for a row that does not exist or whose cards could not be read (what is stored
+    // there is not known). A directory made on the way is set on the row
     // and the row's item is written back to its nest. False when nothing was stored, or when
     // the row's slot no longer holds its topic (then no item could name a new directory, and
     // nothing is written).
@@ -143,6 +147,10 @@ public:
     std::function<void(TNester* Sender)> OnChange;
     // A row's caption card was stored by SetCaption (Sender, row).
     std::function<void(TNester* Sender, int row)> OnCaptionStored;
+    // Set, a row whose cards cannot be read (the data layer raised) is kept as unread rather
+    // than raising from whatever asked for its caption (a paint, a layout): the handler hears
+    // why, once per read. Without a handler the read raises.
+    std::function<void(TNester* Sender, const std::string& Why)> OnCardsUnread;
 
     BlockFile* NestFile() const { return nestFile_; }
     void SetNestFile(BlockFile* f) { nestFile_ = f; }
@@ -185,6 +193,8 @@ public:
     bool IsClone(int row) const { return At(row).Flags & kFlagClone; }
     void SetClone(int row, bool on);
     bool HasText(int row) const { return At(row).HasText; }
+    // The row's cards could not be read; its topic is shown as such and left as stored.
+    bool CardsUnread(int row) const { return At(row).Unread; }
     void SetHasText(int row, bool on) { At(row).HasText = on; }
     bool HasHeightBox(int row) const { return Slot(row).HeightBox; }
     void SetHeightBox(int row, bool on) { Slot(row).HeightBox = on; }
@@ -242,8 +252,9 @@ public:
     // ---- writing back ----
     // Stores the caption card: the plain text, or the 6-byte prefix and the text when the
     // row has a colour or flags (an empty caption keeps only a lone clone or lock mark).
-    // The text may be the row's own caption. False when the card was not stored; the row
-    // keeps its caption then (also when the store raises), so it shows what is stored.
+    // The text may be the row's own caption. False when the card was not stored (always for
+    // a row whose cards could not be read); the row keeps its caption then (also when the
+    // store raises), so it shows what is stored.
     [[nodiscard]] bool SetCaption(int row, std::string_view text);
     // Writes the row's item into its slot of the parent nest when the slot still holds was,
     // the item the row had before the command changed it (both fields: a row made from an

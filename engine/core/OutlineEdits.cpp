@@ -692,7 +692,13 @@ bool ValidateTrail(BlockFile* nestFile, TCards& cards, TNavigator& trail) {
         node.Index = uint32_t(found);
         node.CardDir = items[size_t(found)].CardDir;
         node.ChildNest = items[size_t(found)].ChildNest;
-        cards.ReadCaption(node.CardDir, node.Caption);
+        // The topic is there; a caption that cannot be read leaves the node without one
+        // (its row shows why when it is shown).
+        try {
+            cards.ReadCaption(node.CardDir, node.Caption);
+        } catch (const ENesterError&) {
+            node.Caption.clear();
+        }
         trail.SetNode(i, node);
     }
     return trail.Count() > 0;

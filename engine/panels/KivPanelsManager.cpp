@@ -1,11 +1,13 @@
 // The panels manager, the cascade of panels and the link classification helpers.
 #include "engine/panels/KivPanelsManager.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMimeDatabase>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <exception>
@@ -18,6 +20,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/KivStrings.h"
 #include "platform/core/StoredPath.h"
+#include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/Fonts.h"
 
 // The panels' bitmaps are compiled in: read from a resource, the image reader would first
@@ -191,10 +194,20 @@ void TKivPanelsManager::SetNestFile(BlockFile* f) {
 }
 
 void TKivPanelsManager::SetCardFile(BlockFile* f) {
+    if (f != CardFile) unreadReported_ = false;
     CardFile = f;
     DBCards.SetCardFile(f);
     Cards.SetCardFile(f);
     for (TKivStringGrid* g : Panels) g->Nester->SetCardFile(f);
+}
+
+void TKivPanelsManager::ReportUnreadCards(const std::string& why) {
+    if (unreadReported_) return;
+    unreadReported_ = true;
+    // A box's event loop opened in the middle of a layout or a paint would run other
+    // events over half-done rows.
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [m = QString::fromUtf8(why)] { ShowExceptionMessage(m); });
 }
 
 void TKivPanelsManager::SetDatastructurePath(const std::string& path) {

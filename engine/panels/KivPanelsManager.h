@@ -83,6 +83,10 @@ public:
     // editor's font and lines, its row heights). Run at start and whenever the colour
     // scheme's font changes.
     void ApplySchemeFont();
+    // A panel's topic could not have its cards read and is shown as such. The first time per
+    // card file, the reason reaches the user in an error box, after the event at hand (the
+    // panels find it while they lay rows out or paint).
+    void ReportUnreadCards(const std::string& why);
 
     // ---- file-type icons: a list that grows as types are asked for ----
     // The icon index of a link target, -1 none: the web-page icon for web addresses, else
@@ -102,6 +106,7 @@ private:
     std::vector<QIcon> icons_;
     std::map<QString, int> iconIndex_;  // by type key
     bool iconListStarted_ = false;
+    bool unreadReported_ = false;  // of the card file in use
     std::map<std::string, int>
         pathIcon_;  // icon index of paths already asked for (painting asks often)
 };

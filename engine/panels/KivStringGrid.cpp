@@ -66,6 +66,9 @@ QString FileNameOf(const std::string& path) {
     return QString::fromUtf8(LegacyText::Decode(name));
 }
 
+// The caption of a topic whose cards could not be read.
+const char* const kUnreadCaption = "[cannot be read]";
+
 // The caption as one paragraph: its "\n" breaks become line separators (same length).
 QString AsParagraph(QString text) {
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -87,6 +90,10 @@ TKivStringGrid::TKivStringGrid(QWidget* parent) : TStringGrid(parent) {
     SetColor(ColorScheme.RowColor);
     Nester = std::make_unique<TNester>();
     Nester->OnChange = [this](TNester*) { RowsChanged(0); };
+    // A topic whose cards cannot be read is drawn as such; the user hears why from the manager.
+    Nester->OnCardsUnread = [](TNester*, const std::string& why) {
+        if (PanelsManagerExists()) PanelsManager().ReportUnreadCards(why);
+    };
     Nester->SetCurrentRow(0);
     CaptionEditor = new TKivMemo(this);
     CaptionEditor->SetColor(0xE4E2FD);
@@ -412,7 +419,8 @@ TKivStringGrid::HeightsUpdate::~HeightsUpdate() {
     if (!outer_) return;
     if (hourglass_) Screen::SetCursor(crDefault);
     g_->PaintEnabled = true;
-    g_->Repaint();
+    // Nothing may leave a destructor: what the repaint raises is shown.
+    GuardCall([this] { g_->Repaint(); });
 }
 
 void TKivStringGrid::UpdateRowHeights(int fromRow) {
@@ -566,7 +574,8 @@ TKivStringGrid::RowLayout TKivStringGrid::LayoutRow(int r) const {
         l.style = Nester->GetFontStyle(r);
         std::string caption = Nester->Caption(r);
         while (!caption.empty() && uint8_t(caption.back()) <= 0x20) caption.pop_back();
-        l.text = CaptionToText(caption);
+        l.text =
+            Nester->CardsUnread(r) ? QString::fromLatin1(kUnreadCaption) : CaptionToText(caption);
         const int h = CaptionTextHeight(l.text, l.caption.width(), l.style);
         l.heightBox =
             (!documentView_ || docViewSizer_) && !textOnly_ && !editing_ && h > DefaultRowHeight();

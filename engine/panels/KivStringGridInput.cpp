@@ -288,6 +288,11 @@ void TKivStringGrid::EditorKeyPress(QChar& Key) {
         return;
     }
     const ushort c = Key.unicode();
+    // A topic whose cards could not be read keeps what is stored.
+    if (c != 27 && IsRowValid(CurrentRow()) && Nester->CardsUnread(CurrentRow())) {
+        Key = QChar(0);
+        return;
+    }
     if (c != 27 && IsRowValid(CurrentRow()) && Nester->IsLocked(CurrentRow())) {
         Key = QChar(0);
         MessageDlg(QStringLiteral("Can't edit topic, it is locked."), MsgType::Warning,

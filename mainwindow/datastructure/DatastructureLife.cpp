@@ -452,7 +452,7 @@ uint32_t TDatastructureLife::OpenPair(const std::string& path, bool createWhenMi
     unreadCards = ReadDatastructureCards();
     ctx_.Window().setWindowTitle(QStringLiteral("KIV - ") + Q(FileNameOf(path)));
     EnableDatastructureMenus(true);
-    return ReadRootNest(ctx_.Pair().Outline.get());
+    return ReadCheckedRootNest(ctx_.Pair().Outline.get());
 }
 
 void TDatastructureLife::LoadBookMarkState(const std::string& path) {

@@ -217,7 +217,8 @@ void TGraphicCard::SetShowImage(bool hasCard) {
 bool TGraphicCard::CardTopicWritable() const {
     if (pnlGraphicCard->isHidden()) return false;
     const int row = owner_.FindRow();
-    return row >= 0 && !owner_.Grid->Nester->IsLocked(row);
+    return row >= 0 && !owner_.Grid->Nester->IsLocked(row) &&
+           !owner_.Grid->Nester->CardsUnread(row);
 }
 
 void TGraphicCard::LoadGraphicCardList(TKivStringGrid* grid, int row) {
@@ -225,7 +226,9 @@ void TGraphicCard::LoadGraphicCardList(TKivStringGrid* grid, int row) {
     if (grManager_->Modified() && !StoreGraphicCardList(grid, row)) return;
     const bool valid = grid && grid->IsRowValid(row);
     std::string card;
-    if (valid) grid->Nester->Cards().ReadRowCard(kCardGraphic, row, card);
+    // A topic whose cards could not be read shows none (the panels said why).
+    if (valid && !grid->Nester->CardsUnread(row))
+        grid->Nester->Cards().ReadRowCard(kCardGraphic, row, card);
     SetShowImage(!card.empty());
     if (pnlGraphicCard->isHidden()) return;
     grManager_->ClearImages();

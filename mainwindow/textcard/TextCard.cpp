@@ -185,12 +185,17 @@ bool TTextCard::EditorLocked(QTextEdit* editor) const {
     if (editor == txtPinText) return PinnedTopicLocked;
     if (editor != txtSimpleText) return false;
     const int owner = textOwner_.FindRow();
-    return owner >= 0 && textOwner_.Grid->Nester->IsLocked(owner);
+    return owner >= 0 && KeptAsStored(*textOwner_.Grid->Nester, owner);
 }
 
 bool TTextCard::CurrentTopicLocked() const {
     TKivStringGrid* g = ctx_.CurrentGrid();
-    return g && g->IsRowValid(g->CurrentRow()) && g->Nester->IsLocked(g->CurrentRow());
+    return g && g->IsRowValid(g->CurrentRow()) && KeptAsStored(*g->Nester, g->CurrentRow());
+}
+
+bool TTextCard::KeptAsStored(const TNester& m, int row) {
+    // A topic whose cards could not be read is not edited either: what is stored is unknown.
+    return m.IsLocked(row) || m.CardsUnread(row);
 }
 
 bool TTextCard::RefusedLockedKey(QTextEdit* editor, QKeyEvent* key) {
@@ -203,8 +208,10 @@ bool TTextCard::RefusedLockedKey(QTextEdit* editor, QKeyEvent* key) {
                        k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Return ||
                        k == Qt::Key_Enter;
     if (!types) return false;
-    // A held key warns once.
-    if (!key->isAutoRepeat())
+    // A held key warns once; a topic whose cards could not be read has been told of.
+    const int owner = editor == txtSimpleText ? textOwner_.FindRow() : -1;
+    const bool unread = owner >= 0 && textOwner_.Grid->Nester->CardsUnread(owner);
+    if (!key->isAutoRepeat() && !unread)
         MessageDlg(QStringLiteral("Can't edit text card, topic is locked."), MsgType::Warning,
                    MsgButtons::OK);
     return true;
@@ -348,9 +355,12 @@ void TTextCard::LoadTextCardIntoEditor(TKivStringGrid* grid, int row) {
     const QTextCharFormat plain = DefaultCardFormat();
     std::string card;
     textOwner_ = {};
+    // A topic whose cards could not be read (the panels said why) shows an empty card,
+    // read-only as its owner is.
     if (grid && grid->IsRowValid(row)) {
         try {
-            grid->Nester->Cards().ReadRowCard(kCardText, row, card);
+            if (!grid->Nester->CardsUnread(row))
+                grid->Nester->Cards().ReadRowCard(kCardText, row, card);
         } catch (...) {
             // What is typed over a card that could not be read would have nowhere to go.
             ShowNoTopic();

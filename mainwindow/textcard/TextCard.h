@@ -39,6 +39,7 @@ class QWidget;
 namespace kiv {
 
 class IWindowContext;
+class TNester;
 struct TWindowEvents;
 class TKivStringGrid;
 class TFontSizeComboBox;
@@ -250,6 +251,8 @@ private:
     bool EditorLocked(QTextEdit* editor) const;
     // The current topic of the current panel is locked.
     bool CurrentTopicLocked() const;
+    // Locked, or its cards could not be read: the editors keep their hands off.
+    static bool KeptAsStored(const TNester& m, int row);
     void ApplyStyle(uint8_t bit, bool set);
     void ApplyFontBoxes(bool name);
     void UpdateColorMenuChecks();

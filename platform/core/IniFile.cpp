@@ -47,6 +47,23 @@ std::string WithoutLineBreaks(std::string_view s) {
     return out;
 }
 
+// The profile functions drop the single or double quotes that enclose a value.
+bool InMatchingQuotes(std::string_view v) {
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
+std::string_view WithoutEnclosingQuotes(std::string_view v) {
+    return InMatchingQuotes(v) ? v.substr(1, v.size() - 2) : v;
+}
+
+// A value that would read without its enclosing quotes is written inside one more pair of
+// double quotes, which the reading drops again.
+std::string StoredValue(std::string_view value) {
+    std::string v = LegacyText::Encode(WithoutLineBreaks(value));
+    if (InMatchingQuotes(Trim(v))) v = '"' + v + '"';
+    return v;
+}
+
 void CheckSectionName(std::string_view section) {
     if (Trim(section).empty() || HasLineBreak(section))
         throw std::invalid_argument("invalid ini section name");
@@ -264,7 +281,8 @@ std::string IniFile::KeyName(const Line& l) const {
 
 std::string IniFile::Value(const Line& l) const {
     if (l.eq == std::string::npos) return {};
-    return LegacyText::Decode(Trim(std::string_view(l.text).substr(l.eq + 1)));
+    const std::string value = Trim(std::string_view(l.text).substr(l.eq + 1));
+    return LegacyText::Decode(WithoutEnclosingQuotes(value));
 }
 
 long IniFile::FindKey(const std::string& fs, const std::string& fk) const {
@@ -318,7 +336,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     CheckSectionName(section);
     CheckKeyName(key);
     Refresh();
-    const std::string stored = LegacyText::Encode(WithoutLineBreaks(value));
+    const std::string stored = StoredValue(value);
     const std::string fs = FoldName(section), fk = FoldName(key);
     long k = FindKey(fs, fk);
     if (k >= 0) {

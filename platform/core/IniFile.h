@@ -2,8 +2,10 @@
 // Ini files as the Windows profile functions read and write them, so that "kiv.ini" and
 // "userset.ini" move both ways between the two systems.
 //  - sections and keys keep their file order and compare without regard to case;
-//  - a line's first "=" splits key from value; names and values are trimmed; there is no
-//    quoting or escaping; a line without "=" is a key with an empty value;
+//  - a line's first "=" splits key from value; names and values are trimmed; a value in
+//    matching single or double quotes reads without them (a value written so is put in one
+//    more pair), there is no other quoting or escaping; a line without "=" is a key with an
+//    empty value;
 //  - lines starting with ";" are comments; a repeated key answers with its first line;
 //  - every change is written through at once (temporary file + rename), or, inside a
 //    Batch, all of them by one replace when the batch commits; lines end with CR LF, and

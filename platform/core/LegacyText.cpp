@@ -116,7 +116,9 @@ std::string Decode(std::string_view stored) {
 std::string Encode(std::string_view utf8) {
     if (!HasNonAscii(utf8)) return std::string(utf8);
     std::string out;
-    if (Utf8ToCp1252(utf8, out)) return out;
+    // Windows-1252 bytes that happen to be valid UTF-8 ("Ã©" is C3 A9) would read back as
+    // another text: such a text is stored as UTF-8, which reads back as typed.
+    if (Utf8ToCp1252(utf8, out) && !IsValidUtf8(out)) return out;
     return std::string(utf8);
 }
 

@@ -2,7 +2,8 @@
 // The codec at the storage boundary. Files written on Windows hold Windows-1252 text;
 // ours hold Windows-1252 when every character fits, else UTF-8.
 //  read:  valid UTF-8 that contains non-ASCII bytes is UTF-8, anything else Windows-1252
-//  write: Windows-1252 when every character fits, else UTF-8
+//  write: Windows-1252 when every character fits and those bytes would not read as UTF-8,
+//         else UTF-8
 // Every byte of Windows-1252 round-trips (the five unassigned bytes map to U+0081 etc.).
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& out);
 
 // Stored bytes -> UTF-8.
 std::string Decode(std::string_view stored);
-// UTF-8 -> stored bytes.
+// UTF-8 -> stored bytes; Decode (Encode (t)) is t for every valid UTF-8 text t.
 std::string Encode(std::string_view utf8);
 
 // Decodes one UTF-8 sequence at s[i]; on success advances i and returns the code point,

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "engine/core/Cards.h"
-#include "platform/core/AppPaths.h"
 #include "platform/core/KivError.h"
 #include "platform/core/KivStrings.h"
+#include "tests/fuzz/FuzzFolder.h"
 
 using namespace kiv;
 
@@ -52,12 +52,8 @@ void ReadEverything(MemoryBlockFile& file, uint32_t address) {
 
 }  // namespace
 
-// Launch cards convert against the program folder: keep it private.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::string home = TempDir() + "home/";
-    MakeDirs(home);
-    setenv("KIV_HOME", home.c_str(), 1);
-    ResetAppPaths();
+    kiv::fuzz::UsePrivateProgramFolder();
     return 0;
 }
 

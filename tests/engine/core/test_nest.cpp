@@ -107,6 +107,44 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Files, NestFile, ::testing::Values("memory", "posix"),
                          [](const auto& info) { return info.param; });
 
+// The root an open takes: none, or a block in the file with room for items. Zero bytes
+// would read as an empty outline whose first topic is then written over them.
+TEST_P(NestFile, TheOpenTakesOnlyARootNestThatIsABlock) {
+    // Root block at 8 with 2 of 10 slots used, then a block of 10 with 1 used.
+    const std::string outline =
+        RootHeader(8) + RawBlock(0, 10, 2, Items(2)) + RawBlock(0, 10, 1, Items(1, 50));
+    const uint32_t size = uint32_t(outline.size());
+    struct Case {
+        uint32_t root;
+        const char* what;
+        bool taken;
+    };
+    const Case cases[] = {
+        {8, "the root block", true},
+        {96, "the second block", true},
+        {0, "no topics yet", true},
+        {8 + 8 + 2 * 8, "the root block's zero spare slots", false},
+        {size - 8, "size - 8", false},
+        {0x80000010, "a negative address", false},
+        {0xFFFFFFFF, "the external mark", false},
+        {4, "the root header", false},
+        {size, "the end of the file", false},
+        {size - 16 - 8, "a block running past the end", false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = outline;
+        PutU32(bytes.data() + 4, c.root);
+        if (c.root == size - 16 - 8) PutU32(bytes.data() + c.root + 4, 0x0000000A);
+        Load(bytes);
+        if (c.taken) {
+            EXPECT_EQ(ReadCheckedRootNest(F()), c.root) << c.what;
+        } else {
+            EXPECT_EQ(NesterMessage([&] { ReadCheckedRootNest(F()); }), kWrongAddress) << c.what;
+        }
+        EXPECT_EQ(Bytes(), bytes) << c.what;
+    }
+}
+
 TEST_P(NestFile, NewOutlineFileIsEightZeroBytesWithNoTopics) {
     Load("leftover content that must go");
     InitOutlineFile(F());

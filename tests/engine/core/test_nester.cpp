@@ -414,6 +414,42 @@ TEST_F(Outline, FirstCardIsRefusedWhenNoItemWouldNameIt) {
     EXPECT_EQ(pair.kiv->ReadAll(), nestsBefore);
 }
 
+// A row whose cards cannot be read raises where it is asked for, unless the model's owner
+// takes such rows: then it is kept unread, told once, and nothing of it is written, not even
+// the caption whose own chunk is sound.
+TEST_F(Outline, ARowWhoseCardsCannotBeReadIsKeptAsStored) {
+    ASSERT_TRUE(model.Cards().WriteRowCard(kCardText, 1, "text of d"));
+    TCardArray entries;
+    ReadCardDirectory(pair.dsc.get(), model.CardDir(1), entries);
+    for (int i = 0; i < int(entries.size()); ++i) {
+        if (entries[size_t(i)].Kind != kCardText) continue;
+        entries[size_t(i)].FirstChunk = uint32_t(pair.dsc->Size()) + 5000;
+        WriteDirEntry(pair.dsc.get(), model.CardDir(1), entries[size_t(i)], i);
+    }
+    model.LoadBranch(-1, false);
+    EXPECT_THROW((void)model.Caption(1), ENesterError);
+
+    std::vector<std::string> told;
+    model.OnCardsUnread = [&](TNester* sender, const std::string& why) {
+        EXPECT_EQ(sender, &model);
+        told.push_back(why);
+    };
+    model.LoadBranch(-1, false);
+    EXPECT_EQ(RowsText(model), "a\n\ne\n");
+    EXPECT_TRUE(model.CardsUnread(1));
+    EXPECT_FALSE(model.CardsUnread(0));
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "Datastructure corrupted. Card retrieving error. Wrong chunk address."});
+    const std::string cards = pair.dsc->ReadAll(), nests = pair.kiv->ReadAll();
+    EXPECT_FALSE(model.SetCaption(1, "new"));
+    EXPECT_FALSE(model.Cards().WriteRowCard(kCardGraphic, 1, "/x.png"));
+    EXPECT_FALSE(model.Cards().AppendRowCard(1, kCardText, "text"));
+    EXPECT_FALSE(model.LaunchList().AddLinks(1, "/x\x01X"));
+    EXPECT_EQ(pair.dsc->ReadAll(), cards);
+    EXPECT_EQ(pair.kiv->ReadAll(), nests);
+    EXPECT_EQ(told.size(), 1u) << "read once";
+}
+
 TEST_F(Outline, SaveRowItemRefusesASlotHoldingAnotherTopic) {
     TItemArray items;
     ReadNestItems(pair.kiv.get(), model.RootNest, items);

@@ -49,7 +49,9 @@ const std::string kWindowsIni =
     "\r\n"
     "[ColorSchemes]\r\n"
     "0=Ocean\r\n"
-    "1=Sand, warm\r\n";
+    "1=Sand, warm\r\n"
+    "2= \"Ocean, quoted\" \r\n"
+    "3=\"half\r\n";
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -105,6 +107,8 @@ TEST_F(IniFileTest, ReadsAWindowsWrittenFile) {
         {"VisitedLinks", "0", "http://example.com/?a=1,b=2"},  // first "=" splits; first line wins
         {"VisitedLinks", "1", "file:///C:/My Documents/x.htm"},
         {"ColorSchemes", "1", "Sand, warm"},
+        {"ColorSchemes", "2", "Ocean, quoted"},  // matching quotes dropped, as Windows reads it
+        {"ColorSchemes", "3", "\"half"},
         {"Settings", "Missing", "<def>"},
         {"NoSuchSection", "0", "<def>"},
         {"LastOpened", "4", "<def>"},
@@ -306,6 +310,29 @@ TEST_F(IniFileTest, TextGoesThroughTheLegacyCodec) {
               "Caf\xC3\xA9 \xE2\x82\xAC");  // É folds to é
     EXPECT_EQ(again.ReadString("Names", "jp", ""), "\xE6\x97\xA5\xE6\x9C\xAC");
     EXPECT_EQ(again.ReadSections(), (std::vector<std::string>{"CS_Caf\xC3\xA9", "Names"}));
+}
+
+// A value written is read back as written, also one that the reading would take out of
+// its quotes; Windows reads the file the same way.
+TEST_F(IniFileTest, QuotedValuesReadBackAsWritten) {
+    struct Case {
+        const char* value;
+        const char* stored;  // the line in the file
+    };
+    const Case cases[] = {
+        {"\"quoted\"", "pw=\"\"quoted\"\"\r\n"},
+        {"'single'", "pw=\"'single'\"\r\n"},
+        {" \"blanks\" ", "pw=\" \"blanks\" \"\r\n"},
+        {"\"", "pw=\"\r\n"},
+        {"a \"b\"", "pw=a \"b\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        IniFile ini(path_);
+        ini.WriteString("Mail", "pw", c.value);
+        EXPECT_EQ(Get(), std::string("[Mail]\r\n") + c.stored) << c.value;
+        EXPECT_EQ(IniFile(path_).ReadString("Mail", "pw", ""), c.value) << c.value;
+        RemoveFile(path_);
+    }
 }
 
 TEST_F(IniFileTest, LineEndsCommentsAndOddLinesSurviveAWrite) {

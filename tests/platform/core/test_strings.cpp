@@ -68,11 +68,25 @@ TEST(LegacyText, DecodeAndEncode) {
     // "café" as Windows wrote it, and as UTF-8.
     EXPECT_EQ(LegacyText::Decode("caf\xe9"), "caf\xc3\xa9");
     EXPECT_EQ(LegacyText::Decode("caf\xc3\xa9"), "caf\xc3\xa9");
-    EXPECT_EQ(LegacyText::Encode("caf\xc3\xa9"), "caf\xe9");
-    // The euro sign fits Windows-1252; a Cyrillic letter does not and stays UTF-8.
-    EXPECT_EQ(LegacyText::Encode("\xe2\x82\xac"), "\x80");
-    EXPECT_EQ(LegacyText::Encode("\xd0\x96"), "\xd0\x96");
-    EXPECT_EQ(LegacyText::Decode("\xd0\x96"), "\xd0\x96");
+    // What is typed is stored in Windows-1252 where that reads back as typed, and reads back.
+    struct Case {
+        const char* typed;  // UTF-8
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"caf\xc3\xa9", "caf\xe9"},
+        {"\xe2\x82\xac", "\x80"},  // the euro sign fits Windows-1252
+        {"\xd0\x96", "\xd0\x96"},  // a Cyrillic letter does not and stays UTF-8
+        // "Ã© Ã¼ber" fits, but its Windows-1252 bytes are the UTF-8 of "é über".
+        {"\xc3\x83\xc2\xa9 \xc3\x83\xc2\xbc"
+         "ber",
+         "\xc3\x83\xc2\xa9 \xc3\x83\xc2\xbc"
+         "ber"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LegacyText::Encode(c.typed), c.stored) << c.typed;
+        EXPECT_EQ(LegacyText::Decode(c.stored), c.typed) << c.typed;
+    }
     // Overlong and surrogate forms are not UTF-8.
     EXPECT_FALSE(LegacyText::IsValidUtf8("\xc0\xaf"));
     EXPECT_FALSE(LegacyText::IsValidUtf8("\xed\xa0\x80"));
