@@ -1,12 +1,14 @@
 // Loaded with LD_PRELOAD into a program under test: the n-th write to an outline (.kiv) or
-// card (.dsc) file fails with EIO and lands nothing, or the program is killed (SIGKILL) just
-// before it, as a failing disk or a power cut would leave the files.
+// card (.dsc) file or to the journal beside them (-journal) fails with EIO and lands nothing,
+// or the program is killed (SIGKILL) just before it, as a failing disk or a power cut would
+// leave the files.
 //   KIV_EIO_FAIL=n   the n-th write (1 = the first) fails
 //   KIV_EIO_KILL=n   SIGKILL before the n-th write
 // Writes count only once the program calls kiv_eio_arm() (found with dlsym), so that what it
 // does before the operation under test is left alone; kiv_eio_writes() tells how many came.
 #include <dlfcn.h>
 #include <signal.h>
+#include <string.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -33,7 +35,8 @@ bool Watched(int fd) {
     if (n < 4) return false;
     path[n] = '\0';
     const char* ext = path + n - 4;
-    return ::strcasecmp(ext, ".kiv") == 0 || ::strcasecmp(ext, ".dsc") == 0;
+    if (::strcasecmp(ext, ".kiv") == 0 || ::strcasecmp(ext, ".dsc") == 0) return true;
+    return n > 8 && ::strcmp(path + n - 8, "-journal") == 0;
 }
 
 // False when this write is the one to fail.
