@@ -141,12 +141,17 @@ bool RollBackJournal(BlockFile& outline, BlockFile& cards, const std::string& jo
 }
 
 TPairJournal::TPairJournal(PosixBlockFile& outline, PosixBlockFile& cards)
-    : outline_(outline), cards_(cards), path_(JournalPathOf(outline.Path())) {
+    : outline_(outline),
+      cards_(cards),
+      path_(JournalPathOf(outline.Path())),
+      exceptions_(std::uncaught_exceptions()) {
     g_journals.push_back(this);
     Hold(g_depth > 0);
 }
 
 TPairJournal::~TPairJournal() {
+    // Left by an exception, the work on the pair was not finished: what it held goes.
+    if (std::uncaught_exceptions() > exceptions_) Discard();
     try {
         Commit();
     } catch (const std::exception& e) {

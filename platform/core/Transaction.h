@@ -32,7 +32,8 @@ bool RollBackJournal(BlockFile& outline, BlockFile& cards, const std::string& jo
 class TPairJournal {
 public:
     TPairJournal(PosixBlockFile& outline, PosixBlockFile& cards);
-    // Commits what is held; a failure leaves the old state (and a line on stderr).
+    // Commits what is held (drops it when an exception is leaving the scope); a failure
+    // leaves the old state (and a line on stderr).
     ~TPairJournal();
     TPairJournal(const TPairJournal&) = delete;
     TPairJournal& operator=(const TPairJournal&) = delete;
@@ -49,6 +50,7 @@ private:
     PosixBlockFile& cards_;
     std::string path_;
     bool hot_ = false;  // a journal that could not take the pair back is still there
+    int exceptions_;
 };
 
 // A scope of writes. Scopes nest: only the outermost commits; an inner one joins it. Left

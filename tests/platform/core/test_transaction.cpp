@@ -136,6 +136,29 @@ TEST(Transaction, AnInnerScopeJoinsAndAScopeLeftByAnExceptionDropsTheWrites) {
     EXPECT_EQ(p.outline->Size(), 64u);
 }
 
+// A pair closed inside a command (the target of branches appended to another datastructure)
+// commits its writes when its work is done, and drops them when an exception ends it.
+TEST(Transaction, APairClosedInsideACommandCommitsUnlessAnExceptionClosesIt) {
+    TTransaction command;
+    std::string outline, cards;
+    try {
+        Pair p("thrown");
+        outline = p.outlinePath;
+        cards = p.cardsPath;
+        p.Edit();
+        throw EKivError("the copy failed");
+    } catch (const EKivError&) {
+    }
+    EXPECT_EQ(ReadWholeFile(outline), std::string(64, 'o'));
+    EXPECT_EQ(ReadWholeFile(cards), std::string(64, 'c'));
+    {
+        Pair p("closed");
+        outline = p.outlinePath;
+        p.Edit();
+    }
+    EXPECT_EQ(ReadWholeFile(outline).size(), 164u);
+}
+
 // A disk that cannot take the growth: the commit fails before a byte of the pair is
 // overwritten, takes the growth back, and raises once.
 TEST(Transaction, AFailingWriteLeavesTheOldStateAndRaises) {
