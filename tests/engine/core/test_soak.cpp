@@ -112,12 +112,13 @@ void SoakRun(unsigned seed, int steps) {
     for (int step = 0; step < steps; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         const Shown now = Read(kiv);
-        ASSERT_FALSE(now.tree.empty());
-        const std::string topic = now.tree[rng() % now.tree.size()];
+        ASSERT_FALSE(now.tree.empty() && now.binTops.empty());
+        const std::string topic = now.tree.empty() ? "" : now.tree[rng() % now.tree.size()];
         const bool kill = rng() % 4 == 0;
         const std::string setting =
             kill ? "KIV_EIO_KILL=" + std::to_string(1 + rng() % 24) : std::string();
-        const int what = int(rng() % 10);
+        // Everything cut: the next edit brings a topic back.
+        const int what = now.tree.empty() ? 7 : int(rng() % 10);
         std::string storedTo;
         if (what < 5) {
             Kivedit({"move", kiv, topic, dirs[rng() % 4]}, setting);
