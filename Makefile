@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # Warnings are errors in CI (CI=true, as .ci/run sets it).
 WERROR   ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all build run test check-includes deps bench sanitize fuzz clean format check-format
+.PHONY: all build run test check-includes deps bench sanitize fuzz clean format check-format soak
 
 all: build
 
@@ -29,6 +29,13 @@ run: build
 test: check-includes
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 ctest --output-on-failure -j $(JOBS)
+
+# The soak of random edits killed at random writes, long: 32 runs of 200 edits (make test
+# runs a short one). SOAK_SEED picks the first seed, to run a failure again.
+SOAK_SEED ?= 1
+soak: build
+	cd $(BUILD) && KIV_SOAK_SEED=$(SOAK_SEED) KIV_SOAK_RUNS=32 KIV_SOAK_STEPS=200 \
+	  bin/test_engine --gtest_filter='Soak.*'
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done

@@ -6,6 +6,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/MainHelpers.h"
 #include "platform/core/KivStrings.h"
+#include "platform/core/Transaction.h"
 
 namespace kiv {
 
@@ -40,7 +41,10 @@ bool WriteTopicCard(TKivStringGrid* grid, int row, uint8_t kind, std::string_vie
                     QString& failure) {
     failure.clear();
     try {
-        return grid->Nester->Cards().WriteRowCard(kind, row, text);
+        // Committed here, so that a failure is told as this card's, with its text kept.
+        const bool stored = grid->Nester->Cards().WriteRowCard(kind, row, text);
+        CommitHeldWrites();
+        return stored;
     } catch (const std::exception& ex) {
         failure = QString::fromUtf8(ex.what());
         return false;

@@ -445,6 +445,7 @@ std::vector<TTopSlot> AppendBranchesTo(const TPairFiles& src, const TItemArray& 
         for (const TNestItem& t : topics)
             slots.push_back(CopyBranchToDatastructure(src, t, dst, clones, progress));
         FixCloneMarks(clones, dst.Cards);
+        pair.Journal->Commit();  // before the target is joined
     }
     PackDatastructure(target);
     return slots;

@@ -142,7 +142,8 @@ void CopyBuffered(BlockFile& src, uint64_t from, uint64_t len, BlockFile& dst, u
 void CopyRange(BlockFile& src, uint64_t from, uint64_t len, BlockFile& dst, uint64_t to) {
     auto* ps = dynamic_cast<PosixBlockFile*>(&src);
     auto* pd = dynamic_cast<PosixBlockFile*>(&dst);
-    if (ps && pd) {
+    // The kernel copies what is in the files, not the writes a transaction holds.
+    if (ps && pd && !ps->HoldsWrites() && !pd->HoldsWrites()) {
         while (len > 0) {
             off_t in = off_t(from), out = off_t(to);
             ssize_t n = ::copy_file_range(ps->Fd(), &in, pd->Fd(), &out,
@@ -268,6 +269,8 @@ void RecoverDatastructure(const std::string& path) {
     const std::string D = CardFileName(path);
     RemoveStaleTemps(P);
     const bool hasP = FileExists(P), hasD = FileExists(D);
+    // A journal belongs to an open pair; beside anything else it is stale.
+    if (!(hasP && hasD) && FileExists(JournalPathOf(P))) RemoveAndSync(JournalPathOf(P));
     if (!hasD) return;  // closed, new, or a lone ".kiv" that the split will judge
 
     if (!hasP) {
@@ -302,6 +305,8 @@ void RecoverDatastructure(const std::string& path) {
 
     auto p = OpenLocked(P, OpenMode::ReadWrite);
     auto d = OpenLocked(D, OpenMode::ReadWrite);
+    // A command cut short: the pair goes back to the state before it.
+    RollBackJournal(*p, *d, JournalPathOf(P));
     TJoinedTrailer tp;
     if (ReadJoinedTrailer(*p, tp)) {
         // Interrupted join after its rename: the ".dsc" holds nothing the joined file lacks.
@@ -446,6 +451,19 @@ void BackupDatastructure(const std::string& path) {
     Step("backup:done");
 }
 
+void RecoverJournal(const std::string& path) {
+    const std::string J = JournalPathOf(path);
+    if (!FileExists(J) || !FileExists(path) || !FileExists(CardFileName(path))) return;
+    std::unique_ptr<PosixBlockFile> p, d;
+    try {
+        p = OpenLocked(path, OpenMode::ReadWrite);
+        d = OpenLocked(CardFileName(path), OpenMode::ReadWrite);
+    } catch (const EFileError&) {
+        return;  // in use: its command is still running, or the files are not ours to write
+    }
+    RollBackJournal(*p, *d, J);
+}
+
 std::string WhyNotADatastructure(const std::string& path) {
     const std::string D = CardFileName(path);
     const bool hasP = FileExists(path), hasD = FileExists(D);
@@ -485,6 +503,7 @@ TDatastructurePair OpenDatastructurePair(const std::string& path, bool createWhe
     TDatastructurePair pair;
     pair.Outline = OpenLocked(path, OpenMode::ReadWrite);
     pair.Cards = OpenLocked(D, OpenMode::ReadWrite);
+    pair.Journal = std::make_unique<TPairJournal>(*pair.Outline, *pair.Cards);
     return pair;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/BlockFile.h"
+#include "platform/core/Transaction.h"
 
 namespace kiv {
 
@@ -65,21 +66,37 @@ void BackupDatastructure(const std::string& path);
 //   lone joined ".dsc"                                  -> renamed to the ".kiv" name
 //   lone ".dsc" of card part + outline + K              -> the join is finished
 // A lone ".dsc" that holds no outline raises EKivError and is kept (never paired with an
-// empty outline); so is a joined ".kiv" beside a ".dsc" that is not its own. Pack, unpack,
+// empty outline); so is a joined ".kiv" beside a ".dsc" that is not its own. A pair with a
+// journal beside it (a command cut short) is first taken back by the journal. Pack, unpack,
 // backup and OpenDatastructurePair call this first.
 void RecoverDatastructure(const std::string& path);
 
 // The open pair, each file held with the advisory write lock ("deny write to others"). The
-// owner closes them (by dropping the pair) before the datastructure is joined again.
+// owner closes them (by dropping the pair) before the datastructure is joined again. The
+// journal makes each command's writes one transaction; it goes first, committing what is held.
 struct TDatastructurePair {
     std::unique_ptr<PosixBlockFile> Outline;
     std::unique_ptr<PosixBlockFile> Cards;
+    std::unique_ptr<TPairJournal> Journal;
+
+    TDatastructurePair() = default;
+    TDatastructurePair(TDatastructurePair&&) = default;
+    TDatastructurePair& operator=(TDatastructurePair&& o) noexcept {
+        Journal.reset();  // before the files it journals
+        Outline = std::move(o.Outline);
+        Cards = std::move(o.Cards);
+        Journal = std::move(o.Journal);
+        return *this;
+    }
 };
 // Recovers and splits the datastructure and opens the pair. With createWhenMissing, a
 // datastructure of which neither file exists is created (an empty joined file, made in one
 // rename, then split: a new outline is 8 zero bytes, a new card file 4). Without it, a
 // missing datastructure raises EFileError.
 TDatastructurePair OpenDatastructurePair(const std::string& path, bool createWhenMissing);
+// Takes an open pair back by the journal a command cut short left beside it; nothing when
+// there is none, or when another program holds the pair (its command is still running).
+void RecoverJournal(const std::string& path);
 // Why the open would refuse path, found without changing a file: a lone ".kiv" that is no
 // joined datastructure, or a lone ".dsc" from which no outline can be recovered. Empty when
 // it would not (a pair, a sound joined file, or nothing there at all).

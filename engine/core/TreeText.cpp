@@ -322,6 +322,7 @@ void MakeTreePair(const std::string& kivPath, std::string_view tree) {
 }
 
 TTreePairFiles OpenTreePair(const std::string& kivPath, bool write) {
+    RecoverJournal(kivPath);
     TTreePairFiles p;
     const OpenMode mode = write ? OpenMode::ReadWrite : OpenMode::ReadOnly;
     p.kiv = PosixBlockFile::Open(kivPath, mode, write);
@@ -332,15 +333,16 @@ TTreePairFiles OpenTreePair(const std::string& kivPath, bool write) {
     if (p.dsc->Size() < kCardFileHeaderSize)
         throw ENesterError("\"" + p.dsc->Path() +
                            "\" is not an open datastructure: the card file is too short");
+    if (write) p.journal = std::make_unique<TPairJournal>(*p.kiv, *p.dsc);
     return p;
 }
 
 void StoreTrailCardPair(const std::string& kivPath, std::string_view trail, int kind,
                         std::string_view text) {
+    TTransaction store;
     TTreePairFiles p = OpenTreePair(kivPath, true);
     StoreTrailCard(p.kiv.get(), p.dsc.get(), trail, kind, text);
-    p.kiv->Sync();
-    p.dsc->Sync();
+    store.Commit();
 }
 
 std::string DumpTreePair(const std::string& kivPath, bool withCards, bool withMarks) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/NesterError.h"
 #include "platform/core/BlockFile.h"
+#include "platform/core/Transaction.h"
 
 namespace kiv {
 
@@ -86,6 +87,7 @@ void MakeTreePair(const std::string& kivPath, std::string_view tree);
 // unlocked); a missing or short file raises EKivError.
 struct TTreePairFiles {
     std::unique_ptr<PosixBlockFile> kiv, dsc;
+    std::unique_ptr<TPairJournal> journal;  // opened for writing: its transactions
 };
 TTreePairFiles OpenTreePair(const std::string& kivPath, bool write);
 // Dumps an open pair; a missing, short or damaged file raises EKivError.

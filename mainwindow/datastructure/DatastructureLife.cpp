@@ -23,6 +23,7 @@
 #include "engine/core/DatastructureFiles.h"
 #include "engine/core/Navigation.h"
 #include "engine/core/NestFunctions.h"
+#include "engine/core/OutlineEdits.h"
 #include "engine/core/RecycledBin.h"
 #include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
@@ -126,6 +127,11 @@ TDatastructureLife::TDatastructureLife(IWindowContext& ctx)
 }
 
 void TDatastructureLife::Subscribe(TWindowEvents& events) {
+    // A command whose writes were dropped or taken back left the files as they were before
+    // it: the window shows them again (the bins in memory included), once the command is over.
+    SetTransactionUndoneHook([this] {
+        QTimer::singleShot(0, this, [this] { GuardCall([this] { ShowStoredAgain(); }); });
+    });
     // A panel's or the path's link to an external datastructure opens it here.
     const auto openLinked = [this](const std::string& path) { OpenDatastructureFile(path); };
     panels_->SetOpenLinked(openLinked);
@@ -195,7 +201,22 @@ void TDatastructureLife::Prepare() {
     SetRecycledStoreWriter([this] { WriteRecycledCards(panels_->DatastructureCards()); });
 }
 
-TDatastructureLife::~TDatastructureLife() { SetRecycledStoreWriter(nullptr); }
+TDatastructureLife::~TDatastructureLife() {
+    SetRecycledStoreWriter(nullptr);
+    SetTransactionUndoneHook(nullptr);
+}
+
+void TDatastructureLife::ShowStoredAgain() {
+    if (!ctx_.Pair().Outline) return;
+    ReadDatastructureCards();
+    for (int k = 1; k <= PanelCount; ++k) {
+        TKivStringGrid* g = panels_->Panel(k);
+        if (!g || !g->Nester || !g->Nester->NestFile()) continue;
+        ReloadShownRows(*g->Nester);
+        g->RowsChanged(0);
+    }
+    ctx_.ReloadCurrentRow();
+}
 
 void TDatastructureLife::ReadDatastructureCard(uint8_t kind, std::string& card) {
     panels_->DatastructureCards().ReadCard(kind, card);
@@ -221,6 +242,7 @@ void TDatastructureLife::ReleaseOpenPair() {
         ctx_.Open().BookMark->OutlineFile = nullptr;
         ctx_.Open().BookMark->SetCardFile(nullptr);
     }
+    ctx_.Pair().Journal.reset();
     ctx_.Pair().Outline.reset();
     ctx_.Pair().Cards.reset();
 }
@@ -577,6 +599,13 @@ void TDatastructureLife::CloseDatastructure() {
     if (ctx_.Open().BookMark && ctx_.Open().BookMark->OutlineFile) {
         ctx_.Events().DatastructureClosing.Fire();
         const std::string path = panels_->DatastructurePath();
+        // What the close wrote is committed before the files go (a failure leaves the state
+        // before it).
+        try {
+            if (ctx_.Pair().Journal) ctx_.Pair().Journal->Commit();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
         ReleaseOpenPair();
         // The topics are joined back even when the bins could not be written.
         try {

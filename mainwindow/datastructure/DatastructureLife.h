@@ -170,6 +170,8 @@ private:
     // The bins, the text bin and the marks from the datastructure-level cards; what could not
     // be read (named, with why), empty when all was.
     std::string ReadDatastructureCards();
+    // After a command's writes were taken back: the bins and the shown rows read again.
+    void ShowStoredAgain();
     // The recent-files list in the settings file, with path first.
     void RememberOpened(const std::string& path);
     void SetLastOpenedCaptions(const std::vector<std::string>& entries);

@@ -97,6 +97,7 @@ PosixBlockFile::~PosixBlockFile() {
 }
 
 uint64_t PosixBlockFile::Size() const {
+    if (pending_) return pending_->Size();
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throw EFileError("Cannot read size of", path_, errno);
     return uint64_t(st.st_size);
@@ -104,6 +105,17 @@ uint64_t PosixBlockFile::Size() const {
 
 size_t PosixBlockFile::ReadAt(uint64_t off, void* buf, size_t n) {
     ++readCalls_;
+    if (!pending_) return ReadFile(off, buf, n);
+    return pending_->Read(off, static_cast<char*>(buf), n,
+                          [this](uint64_t o, char* b, size_t k) { return ReadFile(o, b, k); });
+}
+
+TPendingWrites& PosixBlockFile::Pending() {
+    if (!pending_) pending_ = std::make_unique<TPendingWrites>(Size());
+    return *pending_;
+}
+
+size_t PosixBlockFile::ReadFile(uint64_t off, void* buf, size_t n) {
     size_t done = 0;
     auto* p = static_cast<char*>(buf);
     while (done < n) {
@@ -119,6 +131,7 @@ size_t PosixBlockFile::ReadAt(uint64_t off, void* buf, size_t n) {
 }
 
 void PosixBlockFile::WriteAt(uint64_t off, const void* buf, size_t n) {
+    if (holding_) return Pending().Write(off, static_cast<const char*>(buf), n);
     size_t done = 0;
     auto* p = static_cast<const char*>(buf);
     while (done < n) {
@@ -133,10 +146,12 @@ void PosixBlockFile::WriteAt(uint64_t off, const void* buf, size_t n) {
 }
 
 void PosixBlockFile::Truncate(uint64_t size) {
+    if (holding_) return Pending().Truncate(size);
     if (::ftruncate(fd_, off_t(size)) != 0) throw EFileError("Cannot resize", path_, errno);
 }
 
 void PosixBlockFile::Sync() {
+    if (holding_) return;  // the commit syncs
     if (::fsync(fd_) != 0) throw EFileError("Cannot flush", path_, errno);
 }
 

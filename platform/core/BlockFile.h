@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/PendingWrites.h"
+
 namespace kiv {
 
 class BlockFile {
@@ -63,12 +65,23 @@ public:
     void Truncate(uint64_t size) override;
     void Sync() override;
     const std::string& Path() const override { return path_; }
+    // The descriptor reads the file as it is, without the writes held back.
     int Fd() const { return fd_; }
+
+    // While held, writes wait in memory for the transaction that commits them (Sync does
+    // nothing then); reads and Size see them. TakePending hands them over, null when none.
+    void HoldWrites(bool on) { holding_ = on; }
+    bool HoldsWrites() const { return holding_ || pending_; }
+    std::unique_ptr<TPendingWrites> TakePending() { return std::move(pending_); }
 
 private:
     PosixBlockFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    size_t ReadFile(uint64_t off, void* buf, size_t n);
+    TPendingWrites& Pending();
     int fd_;
     std::string path_;
+    bool holding_ = false;
+    std::unique_ptr<TPendingWrites> pending_;
 };
 
 class MemoryBlockFile : public BlockFile {

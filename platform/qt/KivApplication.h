@@ -16,6 +16,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    bool Deliver(QObject* receiver, QEvent* event);
     const QEvent* keyEvent_ = nullptr;  // the key event being delivered
 };
 

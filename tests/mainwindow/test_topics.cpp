@@ -529,9 +529,9 @@ TEST_F(Topics, AfterAKillDuringACutTheTopicIsInItsPlaceOrInTheRecycledBin) {
 }
 
 // A restore killed (SIGKILL) just before each write of its own, and one that returned and
-// was never closed: started again, the window has the topic in its place once, or not in
-// the tree and in the Recycled Bin, or, killed between the two, in its place and still
-// listed; restored from there it stands in its place once, and the bin is stored empty.
+// was never closed: started again, the window has the topic in its place once and not
+// listed, or not in the tree and in the Recycled Bin (the restore is one transaction: never
+// both); restored from there it stands in its place once, and the bin is stored empty.
 TEST_F(Topics, AfterAKillDuringARestoreTheTopicIsInTheTreeOnceOrInTheBin) {
     const std::string kiv = Home() + "FirstKivDB.kiv";
     const std::string whole = "A\n  a1\nB\n  b1\n    c1\n  b2\nC\n", cut = "A\n  a1\nC\n";
@@ -563,7 +563,7 @@ TEST_F(Topics, AfterAKillDuringARestoreTheTopicIsInTheTreeOnceOrInTheBin) {
         EXPECT_EQ(StoredEntries(kDBCardRecycled), 0);
         EXPECT_EQ(p1->Nester->Caption(p1->CurrentRow()), "B") << "selected where it stands";
     });
-    EXPECT_GE(inBoth, 1) << "no kill fell between the topic's nest and the bins";
+    EXPECT_EQ(inBoth, 0) << "a kill left the topic in its place and still in the bin";
 }
 
 // "put..." and "delete" store the bins at once; a topic of the lost branches that already

@@ -1,6 +1,7 @@
 // Loaded with LD_PRELOAD into a program under test: the n-th write to an outline (.kiv) or
-// card (.dsc) file fails with EIO and lands nothing, or the program is killed (SIGKILL) just
-// before it, as a failing disk or a power cut would leave the files.
+// card (.dsc) file or to the journal beside them (-journal) fails with EIO and lands nothing,
+// or the program is killed (SIGKILL) just before it, as a failing disk or a power cut would
+// leave the files.
 //   KIV_EIO_FAIL=n   the n-th write (1 = the first) fails
 //   KIV_EIO_KILL=n   SIGKILL before the n-th write
 // Writes count only once the program calls kiv_eio_arm() (found with dlsym), so that what it
@@ -13,6 +14,7 @@
 // when the signal was raised.
 #include <dlfcn.h>
 #include <signal.h>
+#include <string.h>
 #include <strings.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -48,7 +50,8 @@ bool Watched(int fd) {
     path[n] = '\0';
     if (const char* under = Under()) return std::strncmp(path, under, std::strlen(under)) == 0;
     const char* ext = path + n - 4;
-    return ::strcasecmp(ext, ".kiv") == 0 || ::strcasecmp(ext, ".dsc") == 0;
+    if (::strcasecmp(ext, ".kiv") == 0 || ::strcasecmp(ext, ".dsc") == 0) return true;
+    return n > 8 && ::strcmp(path + n - 8, "-journal") == 0;
 }
 
 // False when this write is the one to fail.

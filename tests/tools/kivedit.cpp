@@ -7,10 +7,16 @@
 //                          the topic taken into the Recycled Bin, the bins stored as the
 //                          open window stores them; nothing is written at the end (the pair
 //                          stays as a killed program leaves it)
+// Each edit is one transaction, as a command of the window is.
 //   kivedit restore PATH.kiv CAPTION
 //                          the Recycled Bin's first entry with that caption put back as the
 //                          bin's window restores it ("restored", "in place" or "lost" on
 //                          standard output); nothing is written at the end
+//   kivedit delete|join|split PATH.kiv CAPTION
+//                          the topic deleted for good; joined with the topic after it (its
+//                          text card appended); its caption split at its first blank
+//   kivedit card PATH.kiv TRAIL
+//                          standard input stored as the text card of the topic at TRAIL
 //   kivedit bin PATH.kiv   the stored Recycled Bin: per entry its caption, its text card
 //                          ("| " lines) and its branch (two blanks of indent per level);
 //                          then, when there are any, "lost:" and the lost branches' entries
@@ -56,6 +62,23 @@ int FindCaption(TNester& m, const std::string& caption) {
     throw EKivError("no topic \"" + caption + "\"");
 }
 
+// The edit armed and as one transaction; "writes N" after it.
+template <class F>
+int Run(const TShim& shim, F&& edit) {
+    if (shim.arm) shim.arm();
+    int status = 0;
+    try {
+        TTransaction command;
+        edit();
+        command.Commit();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        status = 1;
+    }
+    std::fprintf(stderr, "writes %d\n", shim.writes ? shim.writes() : -1);
+    return status;
+}
+
 int Restore(TTreePairFiles& pair, const std::string& caption, const TShim& shim) {
     TCards cards;
     cards.SetCardFile(pair.dsc.get());
@@ -63,18 +86,11 @@ int Restore(TTreePairFiles& pair, const std::string& caption, const TShim& shim)
     for (int i = 0; entry < 0 && i < RecycledBin().Count(); ++i)
         if (RecycledBin().ItemCaption(i, cards) == caption) entry = i;
     if (entry < 0) throw EKivError("no entry \"" + caption + "\" in the Recycled Bin");
-    if (shim.arm) shim.arm();
-    int status = 0;
-    try {
+    return Run(shim, [&] {
         const TRestoreResult r =
             RestoreEntry(pair.kiv.get(), cards, RecycledBin(), entry, LostBin());
         std::printf("%s\n", !r.Restored ? "lost" : r.AlreadyInTree ? "in place" : "restored");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        status = 1;
-    }
-    std::fprintf(stderr, "writes %d\n", shim.writes ? shim.writes() : -1);
-    return status;
+    });
 }
 
 int Edit(int argc, char** argv) {
@@ -86,6 +102,14 @@ int Edit(int argc, char** argv) {
     SetRecycledStoreWriter([&db] { WriteRecycledCards(db); });
     const TShim shim;
     if (op == "restore") return Restore(pair, argv[3], shim);
+    if (op == "card") {
+        std::string text;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, stdin)) > 0;) text.append(buf, n);
+        return Run(shim, [&] {
+            StoreTrailCard(pair.kiv.get(), pair.dsc.get(), argv[3], kCardText, text);
+        });
+    }
 
     TNester m;
     m.SetNestFile(pair.kiv.get());
@@ -98,22 +122,36 @@ int Edit(int argc, char** argv) {
     c.TreeMode = true;
     m.SetCurrentRow(FindCaption(m, argv[3]));
 
-    if (shim.arm) shim.arm();
-    int status = 0;
-    try {
+    const int row = m.CurrentRow();
+    return Run(shim, [&] {
         if (op == "move") {
             const std::string d = argc > 4 ? argv[4] : "";
             const int dir = d == "up" ? mdUp : d == "down" ? mdDown : d == "in" ? mdIn : mdOut;
             if (!MoveMarkedRowsByKey(c, dir)) throw EKivError("nothing moved");
+        } else if (op == "cut" || op == "delete") {
+            if (DeleteMarkedRows(c, op == "cut", true) != 1) throw EKivError("nothing deleted");
+        } else if (op == "join") {
+            const int next = m.NextSibling(row, true);
+            if (next < 0 || next >= m.RowCount()) throw EKivError("nothing to join");
+            m.SetMarked(next, true);
+            const auto text = [&](int r) {
+                std::string t;
+                TCards cards;
+                cards.SetCardFile(pair.dsc.get());
+                cards.ReadCard(kCardText, uint32_t(m.CardDir(r)), t);
+                return t;
+            };
+            if (!JoinMarkedRows(c, text)) throw EKivError("nothing joined");
+        } else if (op == "split") {
+            const std::string caption = m.Caption(row);
+            const size_t blank = caption.find(' ');
+            if (blank == std::string::npos) throw EKivError("no blank to split at");
+            if (SplitRowCaption(c, caption.substr(0, blank), caption.substr(blank + 1)) < 0)
+                throw EKivError("nothing split");
         } else {
-            if (DeleteMarkedRows(c, true, true) != 1) throw EKivError("nothing cut");
+            throw EKivError("unknown edit \"" + op + "\"");
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        status = 1;
-    }
-    std::fprintf(stderr, "writes %d\n", shim.writes ? shim.writes() : -1);
-    return status;
+    });
 }
 
 void PrintBranch(BlockFile* f, TCards& cards, uint32_t nest, int depth, std::string& out) {
@@ -161,11 +199,14 @@ int main(int argc, char** argv) {
     try {
         const std::string op = argc > 1 ? argv[1] : "";
         if (op == "bin" && argc == 3) return Bin(argv[2]);
-        if ((op == "move" && argc == 5) || ((op == "cut" || op == "restore") && argc == 4))
-            return Edit(argc, argv);
-        std::fprintf(stderr,
-                     "usage: kivedit move|cut|restore PATH.kiv CAPTION [up|down|in|out] | "
-                     "bin PATH.kiv\n");
+        const bool one = op == "cut" || op == "restore" || op == "delete" || op == "join" ||
+                         op == "split" || op == "card";
+        if ((op == "move" && argc == 5) || (one && argc == 4)) return Edit(argc, argv);
+        std::fprintf(
+            stderr,
+            "usage: kivedit move|cut|restore|delete|join|split PATH.kiv CAPTION [up|down|in|out] "
+            "| card PATH.kiv TRAIL | "
+            "bin PATH.kiv\n");
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -1,13 +1,11 @@
-// Moves and cuts on a disk that fails one write (EIO) or a machine that dies just before it,
-// at every write position of the edit: the pair then holds the whole old or the whole new
-// state, or, for a move between two nests cut short, the topic in both; a topic is never in
-// no place at all. The edit runs in kivedit with the EIO shim preloaded; the files are read
-// back with kivtree dump and kivedit bin.
+// Edits on a disk that fails one write (EIO) or a machine that dies just before it, at every
+// write position of the edit (the journal's included): each edit is one transaction, so the
+// pair read back holds the whole old or the whole new state, tree and bins alike, and a
+// failed edit reports and leaves the old one. The edit runs in kivedit with the EIO shim
+// preloaded; the files are read back with kivtree dump and kivedit bin.
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,14 +27,18 @@ std::string BinDir() {
     return bin && *bin ? std::string(bin) + "/" : ExecutableDir();
 }
 
-// kivedit with the shim and its settings ("KIV_EIO_FAIL=3"; empty: it only counts).
-ToolRun Kivedit(const std::vector<std::string>& args, const std::string& setting = {}) {
+// kivedit with the shim and its settings ("KIV_EIO_FAIL=3"; empty: it only counts), and what
+// it reads on standard input.
+ToolRun Kivedit(const std::vector<std::string>& args, const std::string& setting = {},
+                const std::string& input = {}) {
     std::string cmd = setting + " LD_PRELOAD=" + Quote(BinDir() + "libkiveioshim.so") +
                       " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " +
                       Quote(BinDir() + "kivedit");
     for (const auto& a : args) cmd += " " + Quote(a);
+    const std::string in = TempDir() + "kivedit.in";
     const std::string out = TempDir() + "kivedit.out", err = TempDir() + "kivedit.err";
-    cmd += " </dev/null >" + out + " 2>" + err;
+    WriteFileAtomic(in, input);
+    cmd += " <" + in + " >" + out + " 2>" + err;
     const int st = std::system(cmd.c_str());
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, Slurp(out), Slurp(err)};
 }
@@ -56,16 +58,6 @@ std::string Bin(const std::string& kiv) {
     const ToolRun r = Kivedit({"bin", kiv});
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
-}
-
-// The captions of a dump, sorted, without indent.
-std::vector<std::string> Captions(const std::string& dump) {
-    std::vector<std::string> out;
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line.substr(line.find_first_not_of(' ')));
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 void CopyPair(const std::string& from, const std::string& to) {
@@ -92,40 +84,43 @@ void MakeTwoBlockPair(const std::string& kiv) {
 struct EditCase {
     const char* name;
     const char* tree;
-    const char* caption;  // the topic edited
-    const char* op;       // "move" or "cut"
-    const char* dir;      // for a move
-    bool betweenNests;
+    const char* op;          // a kivedit edit
+    const char* target;      // its topic's caption (a trail for "card")
+    const char* dir = "";    // for a move
     bool twoBlocks = false;  // the tree is MakeTwoBlockPair's
+    size_t cardSize = 0;     // for "card": the text stored, in bytes
 };
 
 class FailingWrites : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(FailingWrites, EveryWritePositionLeavesTheOldOrTheNewState) {
     const EditCase& c = GetParam();
+    const std::string op = c.op;
     const std::string fixture = TempDir() + c.name + "-fixture.kiv";
     if (c.twoBlocks) MakeTwoBlockPair(fixture);
     else MakeTreePair(fixture, c.tree);
-    // The topic edited carries a text card and children of its own in the cut cases.
-    if (std::string(c.op) == "cut") {
-        const ToolRun r = Kivtree({"setcard", fixture, "1", "2"}, "the card of B\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-    }
+    // The second topic (the only one of the two-block tree) carries a text card, and, in the
+    // trees that give it, children.
+    const ToolRun card =
+        Kivtree({"setcard", fixture, c.twoBlocks ? "0" : "1", "2"}, "the card of B\n");
+    ASSERT_EQ(card.status, 0) << card.err;
     const std::string oldDump = Dump(fixture), oldBin = Bin(fixture);
-    std::vector<std::string> args{c.op, "", c.caption};
-    if (std::string(c.op) == "move") args.push_back(c.dir);
+    std::vector<std::string> args{op, "", c.target};
+    if (op == "move") args.push_back(c.dir);
+    std::string input;
+    for (size_t i = 0; input.size() < c.cardSize; ++i)
+        input += "line " + std::to_string(i) + " of a card that grows over chunks\n";
 
     const std::string work = TempDir() + c.name + ".kiv";
     CopyPair(fixture, work);
     args[1] = work;
-    const ToolRun done = Kivedit(args);
+    const ToolRun done = Kivedit(args, {}, input);
     ASSERT_EQ(done.status, 0) << done.err;
     const int writes = WritesOf(done.err);
     ASSERT_GT(writes, 0) << "the shim saw no write: " << done.err;
     const std::string newDump = Dump(work), newBin = Bin(work);
-    ASSERT_NE(newDump, oldDump);
-    if (std::string(c.op) == "cut") {
-        ASSERT_NE(newBin, oldBin);
+    ASSERT_TRUE(newDump != oldDump || newBin != oldBin);
+    if (op == "cut") {
         EXPECT_NE(newBin.find("the card of B"), std::string::npos) << newBin;
         EXPECT_NE(newBin.find("  b1"), std::string::npos) << newBin;
     }
@@ -135,42 +130,37 @@ TEST_P(FailingWrites, EveryWritePositionLeavesTheOldOrTheNewState) {
         for (int n = 1; n <= writes; ++n) {
             SCOPED_TRACE(std::string(mode) + "=" + std::to_string(n));
             CopyPair(fixture, work);
-            const ToolRun r = Kivedit(args, std::string(mode) + "=" + std::to_string(n));
+            const ToolRun r = Kivedit(args, std::string(mode) + "=" + std::to_string(n), input);
+            const std::string dump = Dump(work), bin = Bin(work);
+            const bool before = dump == oldDump && bin == oldBin;
+            const bool after = dump == newDump && bin == newBin;
+            EXPECT_TRUE(before || after) << dump << "---\n" << bin;
             if (!killed) {
                 EXPECT_EQ(r.status, 1) << "the failure was not reported: " << r.err;
+                EXPECT_TRUE(before) << "a failed edit is taken back";
             }
-            const std::string dump = Dump(work), bin = Bin(work);
-            if (std::string(c.op) == "cut") {
-                // Gone from the tree only once the stored bin holds it; stored before, it
-                // stays in the tree (a failing disk also takes the entry out again).
-                const bool before = dump == oldDump && bin == oldBin;
-                const bool after = dump == newDump && bin == newBin;
-                const bool both = killed && dump == oldDump && bin == newBin;
-                EXPECT_TRUE(before || after || both) << dump << "---\n" << bin;
-            } else if (dump != oldDump && dump != newDump) {
-                // Only a move between two nests cut short by a crash may leave the topic
-                // twice; every topic is still there.
-                EXPECT_TRUE(killed && c.betweenNests) << dump;
-                const auto now = Captions(dump), was = Captions(oldDump);
-                EXPECT_TRUE(std::includes(now.begin(), now.end(), was.begin(), was.end())) << dump;
-            }
+            EXPECT_FALSE(FileExists(JournalPathOf(work))) << "the reader rolled it back";
         }
     }
 }
 
 // t1..t8 in one block; thirty topics in two blocks, moved inside the first block and from
 // the second into the first; a topic into the previous topic's children (its old nest
-// keeps others, or is left empty) and out to its parent's level; a cut of a topic with a
-// card and a branch.
+// keeps others, or is left empty) and out to its parent's level; a cut and a delete of a
+// topic with a card and a branch; a join and a split; a text card growing over chunks.
 INSTANTIATE_TEST_SUITE_P(
     Edits, FailingWrites,
-    ::testing::Values(EditCase{"OneBlock", "t1 t2 t3 t4 t5 t6 t7 t8", "t6", "move", "up", false},
-                      EditCase{"TwoBlocks", "", "t6", "move", "up", false, true},
-                      EditCase{"TwoBlocksAcross", "", "t21", "move", "up", false, true},
-                      EditCase{"BetweenNests", "A(a1 a2 a3) B(b1 b2 b3)", "b1", "move", "up", true},
-                      EditCase{"EmptyingItsNest", "A(a1 a2) B(b1)", "b1", "move", "up", true},
-                      EditCase{"OutOfItsNest", "A(a1 a2) B(b1)", "a2", "move", "out", true},
-                      EditCase{"Cut", "A(a1 a2) B(b1(c1) b2) C", "B", "cut", "", false}),
+    ::testing::Values(EditCase{"OneBlock", "t1 t2 t3 t4 t5 t6 t7 t8", "move", "t6", "up"},
+                      EditCase{"TwoBlocks", "", "move", "t6", "up", true},
+                      EditCase{"TwoBlocksAcross", "", "move", "t21", "up", true},
+                      EditCase{"BetweenNests", "A(a1 a2 a3) B(b1 b2 b3)", "move", "b1", "up"},
+                      EditCase{"EmptyingItsNest", "A(a1 a2) B(b1)", "move", "b1", "up"},
+                      EditCase{"OutOfItsNest", "A(a1 a2) B(b1)", "move", "a2", "out"},
+                      EditCase{"Cut", "A(a1 a2) B(b1(c1) b2) C", "cut", "B"},
+                      EditCase{"Delete", "A(a1 a2) B(b1(c1) b2) C", "delete", "B"},
+                      EditCase{"Join", "A B(b1) C(c1 c2) D", "join", "B"},
+                      EditCase{"Split", "A \"B and more\"(b1) C", "split", "B and more"},
+                      EditCase{"CardOverChunks", "A B(b1) C", "card", "1", "", false, 20000}),
     [](const ::testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
 
 struct RestoreCase {
@@ -182,10 +172,10 @@ struct RestoreCase {
 
 class FailingRestores : public ::testing::TestWithParam<RestoreCase> {};
 
-// A restore killed or failing at each of its writes: the topic is in its place exactly once
-// (the bin may still list it after a kill) or in the bin and not in the tree, and an entry
-// moving to the lost branches is in one of the two bins at least. Whatever is left, one
-// more restore ends with the topic in its place once and no entry.
+// A restore killed or failing at each of its writes: the topic is in its place and not in
+// the bin, or in the bin and not in the tree; an entry moving to the lost branches is in one
+// of the two bins. Whatever is left, one more restore ends with the topic in its place once
+// and no entry.
 TEST_P(FailingRestores, EveryWritePositionLeavesTheTopicOnceOrInTheBin) {
     const RestoreCase& c = GetParam();
     const std::string fixture = TempDir() + c.name + "-fixture.kiv";
@@ -219,11 +209,7 @@ TEST_P(FailingRestores, EveryWritePositionLeavesTheTopicOnceOrInTheBin) {
             const std::string dump = Dump(work), bin = Bin(work);
             const bool before = dump == cutDump && bin == cutBin;
             const bool after = dump == newDump && bin == newBin;
-            // Killed between the topic's nest and the bins: in the tree and in the bin.
-            const bool both = killed && !c.toLost && dump == newDump && bin == cutBin;
-            const bool inBothBins =
-                killed && c.toLost && dump == cutDump && bin == cutBin + "lost:\n" + cutBin;
-            EXPECT_TRUE(before || after || both || inBothBins) << dump << "---\n" << bin;
+            EXPECT_TRUE(before || after) << dump << "---\n" << bin;
             if (!killed) {
                 EXPECT_TRUE(r.status == 1 ? before : after) << r.err;
             }
@@ -234,7 +220,7 @@ TEST_P(FailingRestores, EveryWritePositionLeavesTheTopicOnceOrInTheBin) {
                 continue;
             }
             ASSERT_EQ(again.status, 0) << again.err;
-            EXPECT_EQ(again.out, both ? "in place\n" : "restored\n");
+            EXPECT_EQ(again.out, "restored\n");
             EXPECT_EQ(Dump(work), wholeDump) << "the topic once, in its place";
             EXPECT_EQ(Bin(work), "");
         }
