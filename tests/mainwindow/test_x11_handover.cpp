@@ -5,28 +5,23 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "tests/dragdrop/X11Fixture.h"
-#include "tests/mainwindow/WindowFixture.h"
+#include "tests/mainwindow/X11Program.h"
 
 namespace {
 
 using kiv::test::PollUntil;
 
-class X11HandOver : public kiv::test::X11Fixture {
+class X11HandOver : public kiv::test::X11Program {
 protected:
     void SetUp() override {
-        X11Fixture::SetUp();
+        X11Program::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* tool : {"openbox", "xdotool", "xprop"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
-                << tool << " is missing; run scripts/install-deps";
-        kiv_ = QFileInfo(kivclip_).absolutePath() + "/kiv";
-        ASSERT_TRUE(QFileInfo::exists(kiv_)) << kiv_.toStdString();
-        ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+        ASSERT_FALSE(QStandardPaths::findExecutable("xprop").isEmpty())
+            << "xprop is missing; run scripts/install-deps";
     }
     void TearDown() override {
         if (lock_ >= 0) ::close(lock_);
-        X11Fixture::TearDown();
+        X11Program::TearDown();
     }
     // The client windows, bottom first, as the window manager stacks them.
     QStringList Stacking() {
@@ -37,9 +32,7 @@ protected:
         return ids;
     }
 
-    QString kiv_;
     int lock_ = -1;
-    kiv::TestEnvironment env;
 };
 
 }  // namespace
@@ -56,7 +49,7 @@ TEST_F(X11HandOver, TheRefusedStartsBoxStaysAboveAndItExitsWithAFailure) {
     const std::string file = env.Dir() + "notes.kiv";
     kiv::wintest::MakeJoined(file, "notes");
 
-    QProcess& later = Start(kiv_, {QString::fromStdString(file)});
+    QProcess& later = Start(Kiv(), {QString::fromStdString(file)});
     // The later start's patience with a first instance that does not answer is a minute.
     QString box;
     ASSERT_TRUE(PollUntil(
