@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/Grids.h"
 #include "platform/qt/WidgetState.h"
 
@@ -43,7 +44,9 @@ void TCustomGrid::mousePressEvent(QMouseEvent* e) {
     if (!MapButton(e->button(), b)) return;
     const QPoint p = e->position().toPoint();
     lastMouse_ = p;
-    MouseDown(b, ShiftStateOf(e), p.x(), p.y());
+    // A failure in the handlers is told here: an exception through Qt's delivery of an
+    // input event leaks the event's points.
+    GuardCall([&] { MouseDown(b, ShiftStateOf(e), p.x(), p.y()); });
 }
 
 void TCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -53,13 +56,13 @@ void TCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     lastMouse_ = p;
     // The first click may have opened the editor under the pointer: the second belongs to it.
     if (editor_ && editor_->isVisible() && editor_->geometry().contains(p)) return;
-    MouseDown(b, ShiftStateOf(e), p.x(), p.y());
+    GuardCall([&] { MouseDown(b, ShiftStateOf(e), p.x(), p.y()); });
 }
 
 void TCustomGrid::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     lastMouse_ = p;
-    MouseMove(ShiftStateOf(e), p.x(), p.y());
+    GuardCall([&] { MouseMove(ShiftStateOf(e), p.x(), p.y()); });
 }
 
 void TCustomGrid::mouseReleaseEvent(QMouseEvent* e) {
@@ -67,7 +70,7 @@ void TCustomGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (!MapButton(e->button(), b)) return;
     const QPoint p = e->position().toPoint();
     lastMouse_ = p;
-    MouseUp(b, ShiftStateOf(e), p.x(), p.y());
+    GuardCall([&] { MouseUp(b, ShiftStateOf(e), p.x(), p.y()); });
 }
 
 bool TCustomGrid::viewportEvent(QEvent* e) {
