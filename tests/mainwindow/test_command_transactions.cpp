@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QImage>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <unistd.h>
 
 #include <functional>
@@ -16,7 +19,10 @@
 #include "engine/core/TreeText.h"
 #include "platform/core/KivError.h"
 #include "platform/core/Transaction.h"
+#include "dialogs/AddUrlLinkWindow.h"
 #include "dialogs/RecycledBinWindow.h"
+#include "mainwindow/graphiccard/GraphicCard.h"
+#include "mainwindow/launch/LaunchCard.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/layouts/Layouts.h"
 #include "engine/core/Cards.h"
@@ -93,7 +99,23 @@ std::string StoredState(BlockFile* outline, BlockFile* cards) {
     std::string recycled, lost;
     db.ReadCard(kDBCardRecycled, recycled);
     db.ReadCard(kDBCardLostBin, lost);
-    return DumpTree(outline, cards, true) + "--- bin\n" + recycled + "--- lost\n" + lost;
+    // The pictures' cards, which the dump leaves out.
+    TCards c;
+    c.SetCardFile(cards);
+    std::string pictures;
+    std::function<void(uint32_t, int)> walk = [&](uint32_t nest, int depth) {
+        TItemArray items;
+        ReadNestItems(outline, nest, items);
+        for (const TNestItem& it : items) {
+            std::string card;
+            if (it.CardDir) c.ReadCard(kCardGraphic, it.CardDir, card);
+            pictures += card + "\n";
+            if (depth < 8) walk(it.ChildNest, depth + 1);
+        }
+    };
+    walk(ReadRootNest(outline), 0);
+    return DumpTree(outline, cards, true) + "--- bin\n" + recycled + "--- lost\n" + lost +
+           "--- pictures\n" + pictures;
 }
 
 // A copy of the open pair and of the journal beside it, as a machine dying at that moment
@@ -186,6 +208,9 @@ struct TWindowCommand {
     // Makes the command ready (the current topic, the clipboard); then the command itself,
     // run as one event of the window.
     std::function<void(CommandPositions&)> prepare, run;
+    // A card stored at a topic change stays in the window when its store fails and is
+    // stored again at the next event.
+    bool kept = false;
 };
 
 // Each commit step of the command failed (a box, the old state, the window showing it) and,
@@ -232,7 +257,7 @@ void CheckEveryPosition(CommandPositions& w, const TWindowCommand& c) {
                 EXPECT_TRUE(read == before || read == after) << read;
                 EXPECT_EQ(w.Stored(), after) << "not killed, the command went through";
             } else {
-                EXPECT_EQ(w.Stored(), before) << "a failed command is taken back";
+                EXPECT_EQ(w.Stored(), c.kept ? after : before) << "a failed command is taken back";
                 EXPECT_EQ(w.Dialogs().MessageTexts().size(), 1)
                     << "told once: " << w.Dialogs().MessageTexts().join("|").toStdString();
                 EXPECT_EQ(w.Shown(), w.StoredTop()) << "the window shows what is stored";
@@ -291,6 +316,34 @@ const TWindowCommand kCommands[] = {
              bin->btnDelete->click();
          });
      }},
+    {"AWebLinkAdded", "a(x) b", [](CommandPositions& w) { w.ClickRow(w.p1, 0); },
+     [](CommandPositions& w) {
+         TLaunchCard* L = &w.f->LaunchCard();
+         w.AsEvent([L] {
+             QTimer::singleShot(0, L, [L] {
+                 L->frmAddUrlLink->Edit1->setText(QStringLiteral("http://x.org/"));
+                 L->frmAddUrlLink->btnOK->click();
+             });
+             L->acAddUrlLink->Execute();
+         });
+     }},
+    {"AnImageAdded", "a(x) b",
+     [](CommandPositions& w) {
+         QImage img(QSize(8, 8), QImage::Format_RGB32);
+         img.fill(Qt::red);
+         ASSERT_TRUE(img.save(QString::fromStdString(w.Home() + "red.bmp")));
+         TGraphicCard& card = w.f->GraphicCard();
+         if (card.pnlGraphicCard->isHidden()) card.acShowGraphicCard->Execute();
+         QCoreApplication::processEvents();
+         w.ClickRow(w.p1, 0);
+     },
+     [](CommandPositions& w) {
+         TGraphicCard* card = &w.f->GraphicCard();
+         const QString img = QString::fromStdString(w.Home() + "red.bmp");
+         w.AsEvent([card, img] { ASSERT_EQ(card->AddImageFiles({img}), 1); });
+         w.ClickRow(w.p1, 1);  // the topic change stores the card
+     },
+     true},
 };
 
 TEST_F(CommandPositions, EveryStepOfACommitFailedOrKilledLeavesTheOldOrTheNewState) {
