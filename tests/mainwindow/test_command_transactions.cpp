@@ -163,9 +163,10 @@ public:
     }
     std::string Stored() { return StoredState(f->Pair().Outline.get(), f->Pair().Cards.get()); }
     // The captions of the top nest as stored: what the first panel shows.
-    std::vector<std::string> StoredTop() {
+    // The captions of a nest as stored: the top nest is what the first panel shows.
+    std::vector<std::string> StoredCaptions(uint32_t nest) {
         TItemArray items;
-        ReadNestItems(f->Pair().Outline.get(), ReadRootNest(f->Pair().Outline.get()), items);
+        ReadNestItems(f->Pair().Outline.get(), nest, items);
         TCards cards;
         cards.SetCardFile(f->Pair().Cards.get());
         std::vector<std::string> captions;
@@ -175,6 +176,17 @@ public:
             captions.push_back(caption);
         }
         return captions;
+    }
+    // The second panel shows the stored children of the first panel's current topic.
+    void ExpectSecondPanelStored() {
+        const int cur = p1->CurrentRow();
+        ASSERT_TRUE(p1->IsRowValid(cur));
+        std::vector<std::string> shown;
+        for (int r = 0; r < p2->Nester->RowCount(); ++r)
+            if (p2->Nester->Level(r) == 0) shown.push_back(p2->Nester->Caption(r));
+        const int32_t children = p1->Nester->ChildNest(cur);
+        EXPECT_EQ(shown,
+                  children > 0 ? StoredCaptions(uint32_t(children)) : std::vector<std::string>{});
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
@@ -260,7 +272,9 @@ void CheckEveryPosition(CommandPositions& w, const TWindowCommand& c) {
                 EXPECT_EQ(w.Stored(), c.kept ? after : before) << "a failed command is taken back";
                 EXPECT_EQ(w.Dialogs().MessageTexts().size(), 1)
                     << "told once: " << w.Dialogs().MessageTexts().join("|").toStdString();
-                EXPECT_EQ(w.Shown(), w.StoredTop()) << "the window shows what is stored";
+                EXPECT_EQ(w.Shown(), w.StoredCaptions(ReadRootNest(w.f->Pair().Outline.get())))
+                    << "the window shows what is stored";
+                w.ExpectSecondPanelStored();
                 EXPECT_FALSE(FileExists(JournalPathOf(kiv)));
             }
             w.Stop();
