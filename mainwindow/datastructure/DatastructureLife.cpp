@@ -3,6 +3,9 @@
 // Template1, miLast1..miLast4, pmLastOpened.
 #include "mainwindow/datastructure/DatastructureLife.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,9 +212,27 @@ TDatastructureLife::~TDatastructureLife() {
 void TDatastructureLife::ShowStoredAgain() {
     if (!ctx_.Pair().Outline) return;
     ReadDatastructureCards();
-    for (int k = 1; k <= PanelCount; ++k) {
-        TKivStringGrid* g = panels_->Panel(k);
-        if (!g || !g->Nester || !g->Nester->NestFile()) continue;
+    std::vector<TKivStringGrid*> byNumber;
+    for (int k = 1; k <= PanelCount; ++k)
+        if (TKivStringGrid* g = panels_->Panel(k); g && g->Nester && g->Nester->NestFile())
+            byNumber.push_back(g);
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [](const TKivStringGrid* a, const TKivStringGrid* b) {
+                         return a->Tag < b->Tag;
+                     });
+    for (size_t i = 0; i < byNumber.size(); ++i) {
+        TKivStringGrid* g = byNumber[i];
+        if (i > 0) {
+            // A panel showing the children of a topic the command had made (a paste's copy)
+            // shows a nest that is no longer stored: it follows the topic now current before it.
+            const TKivStringGrid* q = byNumber[i - 1];
+            const int cur = q->CurrentRow();
+            const uint32_t root = q->IsRowValid(cur) ? uint32_t(q->Nester->ChildNest(cur)) : 0;
+            if (g->Nester->RootNest != root) {
+                panels_->RefreshFrom(q->Tag);
+                break;
+            }
+        }
         ReloadShownRows(*g->Nester);
         g->RowsChanged(0);
     }
