@@ -158,6 +158,8 @@ TEST_F(X11HeldKeys, AHeldDelDeletesOneTopicAHold) {
         QProcess& kiv = StartHolding(c.tree, "text");
         if (!c.keys.isEmpty()) Run("xdotool", QStringList{"key"} + c.keys);
         Hold("Delete", 5);
+        // Each delete is stored when its key is handled; the exit's keys go to an idle window.
+        EXPECT_TRUE(WaitForDump(Path(), c.left)) << Dump(Path());
         ExitAfterTheKeys(kiv);
         EXPECT_EQ(Dump(Path()), c.left) << "five holds, five topics";
     }
@@ -167,6 +169,7 @@ TEST_F(X11HeldKeys, AHeldDownOnTheLastRowInsertsOneTopicAHold) {
     QProcess& kiv = StartHolding("a b");
     Run("xdotool", {"key", "Down"});
     Hold("Down", 5);
+    EXPECT_TRUE(WaitForDump(Path(), "a\nb\n\n\n\n\n\n")) << Dump(Path());
     ExitAfterTheKeys(kiv);
     EXPECT_EQ(Dump(Path()), "a\nb\n\n\n\n\n\n") << "five holds, five new topics";
 }
