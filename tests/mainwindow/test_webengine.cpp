@@ -53,6 +53,21 @@ protected:
         PanelsWindow::TearDown();
         InstallBrowserEngine(std::move(previous_));
     }
+    // "page.html" titled "Loopback Page" with the body, served from the test's folder.
+    void ServePage(test::LoopbackHttp& http, const std::string& body) {
+        MakeDirs(Home() + "web/");
+        WriteFileAtomic(Home() + "web/page.html",
+                        "<html><head><title>Loopback Page</title></head><body>" + body +
+                            "</body></html>");
+        ASSERT_TRUE(http.Start(QString::fromStdString(Home() + "web")));
+    }
+    // The browser, shown by its command on an open datastructure.
+    TBrowser* ShowBrowser() {
+        Open("a");
+        auto* B = f->findChild<TBrowser*>();
+        B->acOpenBrowser->Execute();
+        return B;
+    }
 };
 
 // The first of this file, so that nothing of the engine was loaded before it in this process
@@ -63,11 +78,8 @@ TEST_F(WebEngine, TheFirstBrowserCommandLoadsTheEngineAndShowsALoopbackPage) {
         if (h) ::dlclose(h);
         return h != nullptr;
     };
-    MakeDirs(Home() + "web/");
-    WriteFileAtomic(Home() + "web/page.html",
-                    "<html><head><title>Loopback Page</title></head><body>here</body></html>");
     test::LoopbackHttp http;
-    ASSERT_TRUE(http.Start(QString::fromStdString(Home() + "web")));
+    ASSERT_NO_FATAL_FAILURE(ServePage(http, "here"));
     Open("a");
     f->show();
     QCoreApplication::processEvents();
@@ -89,15 +101,9 @@ TEST_F(WebEngine, TheFirstBrowserCommandLoadsTheEngineAndShowsALoopbackPage) {
 }
 
 TEST_F(WebEngine, ALoopbackPageShowsItsTitleInTheCaptionAndJoinsTheVisitedLinks) {
-    MakeDirs(Home() + "web/");
-    WriteFileAtomic(Home() + "web/page.html",
-                    "<html><head><title>Loopback Page</title></head><body><a id=l "
-                    "href=\"other.html\">other</a></body></html>");
     test::LoopbackHttp http;
-    ASSERT_TRUE(http.Start(QString::fromStdString(Home() + "web")));
-    Open("a");
-    auto* B = f->findChild<TBrowser*>();
-    B->acOpenBrowser->Execute();
+    ASSERT_NO_FATAL_FAILURE(ServePage(http, "<a id=l href=\"other.html\">other</a>"));
+    TBrowser* B = ShowBrowser();
     ASSERT_NE(B->Pane(), nullptr) << Dialogs().MessageTexts().join("|").toStdString();
 
     const QString url = http.Url(QStringLiteral("page.html"));
@@ -151,14 +157,9 @@ TEST_F(WebEngine, ALoopbackPageShowsItsTitleInTheCaptionAndJoinsTheVisitedLinks)
 // load's start set to "KIV" names the page again when the load ends, though the title did
 // not change.
 TEST_F(WebEngine, GoOnThePageShownAndRefreshPutThePageTitleBackInTheCaption) {
-    MakeDirs(Home() + "web/");
-    WriteFileAtomic(Home() + "web/page.html",
-                    "<html><head><title>Loopback Page</title></head><body>here</body></html>");
     test::LoopbackHttp http;
-    ASSERT_TRUE(http.Start(QString::fromStdString(Home() + "web")));
-    Open("a");
-    auto* B = f->findChild<TBrowser*>();
-    B->acOpenBrowser->Execute();
+    ASSERT_NO_FATAL_FAILURE(ServePage(http, "here"));
+    TBrowser* B = ShowBrowser();
     ASSERT_NE(B->Pane(), nullptr) << Dialogs().MessageTexts().join("|").toStdString();
     int loads = 0;
     auto complete = B->Pane()->OnDocumentComplete;
