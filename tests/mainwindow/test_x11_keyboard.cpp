@@ -79,8 +79,6 @@ protected:
         for (const char* tool : {"xset", "xev"})
             ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
                 << tool << " is missing; run scripts/install-deps";
-        // 150 ms before the first repeat, then 40 a second.
-        Run("xset", {"r", "rate", "150", "40"});
     }
     // The program on the tree, with xev listening to its window's keys and properties.
     QProcess& StartHolding(std::string_view tree, const std::string& textOfSecond = "") {
@@ -91,7 +89,18 @@ protected:
         marks_ = 0;
         return kiv;
     }
+    // The server repeats keys only during the holds: a key typed after them (the exit's) is
+    // one press however late its release comes on a loaded machine.
     void Hold(const QString& keys, int times) {
+        // 150 ms before the first repeat, then 40 a second.
+        Run("xset", {"r", "on"});
+        Run("xset", {"r", "rate", "150", "40"});
+        HoldWithRepeats(keys, times);
+        Run("xset", {"r", "off"});
+    }
+
+private:
+    void HoldWithRepeats(const QString& keys, int times) {
         const QStringList parts = keys.split('+');
         for (int i = 0; i < times; ++i) {
             ASSERT_TRUE(Mark()) << "xev does not listen";
@@ -104,8 +113,6 @@ protected:
                 Run("xdotool", {"keyup", parts.mid(0, parts.size() - 1).join('+')});
         }
     }
-
-private:
     // The mark's property name, one for each.
     QByteArray Mark(int n) const { return "KIV_TEST_MARK_" + QByteArray::number(n); }
     // A property set on the window after everything sent before: once xev tells it, it has
