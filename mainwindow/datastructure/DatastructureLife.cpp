@@ -825,6 +825,9 @@ void TDatastructureLife::CreateDatastructureAs(const std::string& target) {
 
 void TDatastructureLife::SaveDatastructureAs(const std::string& target) {
     ctx_.FlushCurrentRow();
+    // A card that could not be stored has been told and stays in its editor; a copy made
+    // now would lack it.
+    if (!UnstoredCards().isEmpty()) return;
     // The copy carries what closing would write: the bins, the text bin and the marks. They
     // are stored first, so that a store that fails leaves no copy behind its box.
     WriteDatastructureCards();

@@ -306,6 +306,9 @@ struct TWindowCommand {
     std::vector<std::string> mayStandNew = {};
     // The command closes the window.
     bool closes = false;
+    // Typed into the current topic's text card before the command: a failure keeps it, in
+    // the editor or stored.
+    const char* typed = nullptr;
 };
 
 // Before each commit step of the open pair's journal and each step of a file made whole
@@ -338,6 +341,10 @@ void CheckEveryPosition(CommandPositions& w, const TWindowCommand& c) {
         w.p1->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         c.prepare(w);
+        if (c.typed) {
+            w.card->txtSimpleText->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(w.card->txtSimpleText, QString::fromLatin1(c.typed));
+        }
         w.Dialogs().Clear();
     };
     auto stored = [&] {
@@ -386,16 +393,22 @@ void CheckEveryPosition(CommandPositions& w, const TWindowCommand& c) {
                 const TFilesState now = stored();
                 for (size_t i = 0; i < files.size(); ++i) {
                     if (std::find(c.mayStandNew.begin(), c.mayStandNew.end(), files[i]) !=
-                        c.mayStandNew.end())
+                        c.mayStandNew.end()) {
                         EXPECT_TRUE(now[i] == before[i] || now[i] == after[i]) << now[i];
-                    else
+                    } else {
                         EXPECT_EQ(now[i], c.kept ? after[i] : before[i])
                             << "a failed command is taken back";
+                    }
                 }
                 const QStringList boxes = w.Dialogs().MessageTexts();
                 EXPECT_EQ(boxes.size(), 1) << "told once: " << boxes.join("|").toStdString();
                 for (const QString& text : c.done)
                     EXPECT_FALSE(boxes.contains(text)) << "a failure told as success";
+                if (c.typed) {
+                    EXPECT_TRUE(w.card->txtSimpleText->toPlainText().contains(c.typed) ||
+                                now[0].find(c.typed) != std::string::npos)
+                        << "the typed text is lost";
+                }
                 if (!c.closes) {
                     if (w.f->DatastructureOpen()) {
                         EXPECT_EQ(w.Shown(),
@@ -551,6 +564,19 @@ const TWindowCommand kFileCommands[] = {
      {"saved.kiv"},
      {},
      {"FirstKivDB.kiv"}},
+    {"SaveAsWithTypedText",
+     "a(x) b",
+     [](CommandPositions& w) { w.ClickRow(w.p1, 1); },
+     [](CommandPositions& w) {
+         w.Dialogs().AnswerSave(QString::fromStdString(w.Home() + "saved.kiv"));
+         w.Act(&w.f->Datastructure().SaveAsCommand());
+     },
+     false,
+     {"saved.kiv"},
+     {},
+     {"FirstKivDB.kiv"},
+     false,
+     "typed"},
     {"SaveSelectedBranchesAs",
      "a(x) b c",
      [](CommandPositions& w) {
