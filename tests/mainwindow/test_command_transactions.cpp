@@ -589,7 +589,11 @@ const TWindowCommand kFileCommands[] = {
          w.Act(w.f->FileCommands().acSaveInNewDatabase);
      },
      false,
-     {"picked.kiv"}},
+     {"picked.kiv"},
+     {},
+     {"FirstKivDB.kiv"},  // the typed text stored before the copy
+     false,
+     "typed"},
     {"MakeNewTemplate",
      "memo(to) call",
      [](CommandPositions& w) {
@@ -600,7 +604,9 @@ const TWindowCommand kFileCommands[] = {
      false,
      {"template.kiv"},
      {},
-     {"template.kiv"}},
+     {"template.kiv", "FirstKivDB.kiv"},
+     false,
+     "typed"},
     {"Pack",
      "a b(b1) c",
      [](CommandPositions& w) {
