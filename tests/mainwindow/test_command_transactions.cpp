@@ -426,8 +426,9 @@ void CheckEveryPosition(CommandPositions& w, const TWindowCommand& c) {
     }
 }
 
-// Clone, paste from another datastructure and within this one, the three inserts, a
-// topic dropped for good from the Recycled Bin.
+// Clone, paste from another datastructure and within this one, the inserts (Ins, Ctrl+Ins,
+// Down on the last row, Ctrl+R, Ctrl+K), a topic dropped for good from the Recycled Bin, a
+// link and an image, topics dragged between panels, autoregistration.
 const TWindowCommand kCommands[] = {
     {"Clone", "a(x y) b", [](CommandPositions& w) { w.ClickRow(w.p1, 0); },
      [](CommandPositions& w) { w.Act(w.t->acToClone); }},
