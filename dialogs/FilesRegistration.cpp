@@ -22,6 +22,7 @@
 #include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "platform/core/KivStrings.h"
+#include "platform/core/Transaction.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/ExceptionGuard.h"
 
@@ -310,6 +311,8 @@ void TfrmFilesRegistration::btnRegisterFilesClick() {
             ShowSkipped(skipped);
         });
     }
+    // Stored before it is told: a store that fails is told instead, the topics taken back.
+    CommitHeldWrites();
     QString done =
         QStringLiteral("Auto-registration complete.  %1 new topics were created.").arg(registered);
     if (skipped > 0)

@@ -1,6 +1,7 @@
 #pragma once
 // What the other rooms ask of the datastructure's life cycle.
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,8 @@ public:
     // stored the user is asked, with anyway as the question; false keeps the datastructure.
     virtual bool StoreCurrentTopicOrAsk(const QString& anyway) = 0;
     virtual void SetQuietStoreFailures(bool on) = 0;
+    // The cards in the panes that could not be stored, each named with its topic and reason.
+    virtual QStringList UnstoredCards() const = 0;
     // The datastructure-level cards (bins, text bin, marks), as closing writes them.
     virtual void WriteDatastructureCards() = 0;
     // A name for a new datastructure from the dialog; empty when cancelled or refused.

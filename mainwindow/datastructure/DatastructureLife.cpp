@@ -48,6 +48,7 @@
 #include "platform/core/LegacyText.h"
 #include "platform/core/SamePath.h"
 #include "platform/core/StoredPath.h"
+#include "platform/core/Transaction.h"
 #include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/WidgetState.h"
 
@@ -824,8 +825,13 @@ void TDatastructureLife::CreateDatastructureAs(const std::string& target) {
 
 void TDatastructureLife::SaveDatastructureAs(const std::string& target) {
     ctx_.FlushCurrentRow();
-    // The copy carries what closing would write: the bins, the text bin and the marks.
+    // A card that could not be stored has been told and stays in its editor; a copy made
+    // now would lack it.
+    if (!UnstoredCards().isEmpty()) return;
+    // The copy carries what closing would write: the bins, the text bin and the marks. They
+    // are stored first, so that a store that fails leaves no copy behind its box.
     WriteDatastructureCards();
+    CommitHeldWrites();
     const std::string cards = ctx_.Pair().Cards->ReadAll();
     const std::string outline = ctx_.Pair().Outline->ReadAll();
     const uint64_t total = uint64_t(cards.size()) + outline.size() + kJoinedTrailerSize;
@@ -837,6 +843,7 @@ void TDatastructureLife::SaveDatastructureAs(const std::string& target) {
     joined += outline;
     AppendU32(joined, uint32_t(outline.size()));
     AppendU32(joined, uint32_t(total));
+    FileStep("save-as:replace");
     WriteFileAtomic(target, joined);
 }
 

@@ -84,8 +84,7 @@ public:
     // While on, the cards' failed stores are only recorded, for UnstoredCards (and the one
     // question that names them) to tell.
     void SetQuietStoreFailures(bool on) override;
-    // The cards in the panes that could not be stored, each named with its topic and reason.
-    QStringList UnstoredCards() const;
+    QStringList UnstoredCards() const override;
     // The current topic is stored (failures quiet from here on); when a card cannot be
     // stored the user is asked, with anyway as the question, and No (false) keeps the text
     // and the datastructure, with failures told again.

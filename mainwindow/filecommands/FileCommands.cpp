@@ -188,8 +188,11 @@ std::function<void()> TFileCommands::CopyProgress() {
 bool TFileCommands::TakeSelectedTopics(TItemArray& items) {
     TKivStringGrid* g = ctx_.CurrentGrid();
     if (!ctx_.DatastructureOpen() || !g || !g->IsRowValid(g->CurrentRow())) return false;
-    // The caption being typed and the cards in the panes go into the file first.
+    // The caption being typed and the cards in the panes go into the file first; a card
+    // that could not be stored has been told and stays in its editor, and a copy made now
+    // would lack it.
     ctx_.FlushCurrentRow();
+    if (!datastructure_->UnstoredCards().isEmpty()) return false;
     items = g->Nester->GetMarkedItems(true);
     return !items.empty();
 }

@@ -172,6 +172,13 @@ protected:
         MakeJoined(Home() + "FirstKivDB.kiv", tree);
         Restart();
     }
+    // The first panel as the tree of the whole outline, collapsed.
+    void UseTreeMode() {
+        PanelsManager().SetTreeMode(true);
+        p1->Nester->Clear();
+        p1->Nester->LoadBranch(-1, false);
+        p1->RowsChanged(0);
+    }
     // Starts the window again on what is on disk; a fixture adds its own features' handles.
     virtual void Restart() {
         f = Start();

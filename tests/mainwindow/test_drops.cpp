@@ -133,12 +133,6 @@ protected:
         TKivStringGrid::SetInternalDragSource(nullptr);
         QCoreApplication::processEvents();
     }
-    void UseTreeMode() {
-        PanelsManager().SetTreeMode(true);
-        p1->Nester->Clear();
-        p1->Nester->LoadBranch(-1, false);
-        p1->RowsChanged(0);
-    }
 
 private:
     QMimeData mime_;
