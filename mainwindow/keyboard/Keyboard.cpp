@@ -29,6 +29,7 @@ TKeyboard::TKeyboard(IWindowContext& ctx)
       panels_(ctx.Published()) {
     setObjectName(QStringLiteral("Keyboard"));
     ctx.Published().Publish<IKeyboard>(*this);
+    ctx.Published().Publish<ITopicKeyGuard>(*this);
 }
 
 TKeyboard::~TKeyboard() {
@@ -41,7 +42,6 @@ void TKeyboard::BuildComponents() {
     // A held key then comes as presses alone where the X server can do that.
     UseDetectableAutoRepeat();
     nav_->SetArrowPress([this](int key) { PressArrow(key); });
-    topics_->SetKeyGuard([this] { return KeyCommandMayRun(); });
 }
 
 bool TKeyboard::KeyCommandMayRun() {

@@ -27,7 +27,7 @@ namespace kiv {
 class IWindowContext;
 class TKivStringGrid;
 
-class TKeyboard : public QObject, public IKeyboard {
+class TKeyboard : public QObject, public IKeyboard, public ITopicKeyGuard {
     Q_OBJECT
 public:
     // Phase 1: needs declared; the keys are watched from BuildComponents on.

@@ -50,8 +50,10 @@ TLayouts::TLayouts(IWindowContext& ctx)
       browser_(ctx.Published()),
       textCard_(ctx.Published()),
       launch_(ctx.Published()),
-      panels_(ctx.Published()) {
+      panels_(ctx.Published()),
+      alwaysShowBars_(ctx.Published()) {
     ctx.Published().Publish<ILayouts>(*this);
+    ctx.Published().Publish<IBrowserPanes>(*this);
 }
 
 void TLayouts::BuildComponents() {
@@ -211,9 +213,6 @@ void TLayouts::BuildPaneCommands() {
 }
 
 void TLayouts::Subscribe(TWindowEvents& events) {
-    // The browser's commands move the outliner and the card pane through the layouts.
-    browser_->SetPaneHooks({[this] { return OutlinerShown(); }, [this] { HideOrShowOutliner(); },
-                            [this] { HideOrShowCardPane(); }});
     // The stored layout once the window is on the screen, where the panes have their sizes
     // (a datastructure opened into a shown window that has not restored it yet, too).
     events.DatastructureOpened.Subscribe([this] {
@@ -547,7 +546,7 @@ void TLayouts::acHideKivPanelExecute() {
             RecordPaneProportions();
             if (k.pnlNavPath->parentWidget() == k.pnlMain) k.pnlNavPath->hide();
             k.pnlKiv->hide();
-            if (!(alwaysShowBars_ && alwaysShowBars_())) {
+            if (!alwaysShowBars_->AlwaysShowBars()) {
                 k.pnlBMs->hide();
                 k.tsInterBase->hide();
                 k.tsOutLine->hide();

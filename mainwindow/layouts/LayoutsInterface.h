@@ -23,12 +23,19 @@ public:
     // The stored layout (applied once the window is built) and compact layout selection.
     virtual void SetStoredLayout(int layout, bool compactSelection) = 0;
     virtual bool CompactLayoutSelection() const = 0;
-    // Whether the strips stay while the outliner is hidden (Always Show Bars): the
-    // settings' part, handed over as they build.
-    virtual void SetAlwaysShowBarsQuery(std::function<bool()> on) = 0;
 
 protected:
     ~ILayouts() = default;
+};
+
+// What the layouts ask of the room that keeps Always Show Bars (the settings publish it):
+// whether the strips stay while the outliner is hidden.
+class IAlwaysShowBars {
+public:
+    virtual bool AlwaysShowBars() const = 0;
+
+protected:
+    ~IAlwaysShowBars() = default;
 };
 
 }  // namespace kiv

@@ -41,6 +41,8 @@ TPanelHandlers::TPanelHandlers(IWindowContext& ctx)
       templateBin_(ctx.Published()),
       binsColumn_(ctx.Published()) {
     ctx.Published().Publish<IPanels>(*this);
+    ctx.Published().Publish<ICaptionEditMode>(*this);
+    ctx.Published().Publish<ILaunchPanels>(*this);
 }
 
 void TPanelHandlers::BuildComponents() {
@@ -52,7 +54,6 @@ void TPanelHandlers::BuildComponents() {
     EditMode->OnExecute = [](KivAction*) {
         PanelsManager().SetEditMode(!PanelsManager().EditMode);
     };
-    textCard_->SetEditModeQuery([this] { return EditMode->Checked(); });
     CompactNavigate = Action(w, "CompactNavigate", QStringLiteral("Compact Navigate"), true);
     ExpandedNavigate = Action(w, "ExpandedNavigate", QStringLiteral("Expanded Navigate"), true);
     sgdFirst = Named(new TKivStringGrid(row), "sgdFirst");
@@ -118,7 +119,6 @@ void TPanelHandlers::Subscribe(TWindowEvents& events) {
     // Each hearer on its own: a card that cannot be read is not the store's failure.
     events.TopicsChanged.Subscribe(
         [this](uint32_t cardDir) { GuardCall([&] { ShowTopicAgain(cardDir); }); });
-    HandPanelsToLaunch();
 }
 
 void TPanelHandlers::TopicsChanged(uint32_t cardDir) {

@@ -25,7 +25,10 @@ class IWindowContext;
 class TKivStringGrid;
 struct TWindowEvents;
 
-class TPanelHandlers : public QObject, public IPanels {
+class TPanelHandlers : public QObject,
+                       public IPanels,
+                       public ICaptionEditMode,
+                       public ILaunchPanels {
     Q_OBJECT
 public:
     explicit TPanelHandlers(IWindowContext& ctx);
@@ -72,10 +75,12 @@ public:
     TKivStringGrid* Panel(int n) const override;
     std::vector<TKivStringGrid*> Panels() const override;
     void RefreshFrom(int k) override;
+    QPixmap LinkIcon(const std::string& target) const override;
     FlagGuard HoldReloads() override;
     bool ReloadsHeld() const override;
     bool IsEditMode() const override;
     void SetEditMode(bool on) override;
+    bool CaptionEditModeChecked() const override { return EditMode->Checked(); }
     bool TreeMode() const override;
     void SetTreeMode(bool on) override;
     bool ExpandAll() const override;
@@ -112,7 +117,6 @@ private:
     void DropTemplates(TKivStringGrid* Sender, int row);
     void DropClipTopics(TKivStringGrid* Sender, int row);
     // The launch card's part of the panels, handed over as the panels subscribe.
-    void HandPanelsToLaunch();
     // The drop marker over the row of the panel, or hidden for row -1.
     void ShowDropMarker(TKivStringGrid* grid, int row) {
         if (showDropMarker_) showDropMarker_(grid, row);

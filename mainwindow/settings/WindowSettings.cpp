@@ -66,6 +66,7 @@ TWindowSettings::TWindowSettings(IWindowContext& ctx)
       nav_(ctx.Published()),
       datastructure_(ctx.Published()) {
     ctx.Published().Publish<IWindowSettings>(*this);
+    ctx.Published().Publish<IAlwaysShowBars>(*this);
 }
 
 void TWindowSettings::BuildComponents() {
@@ -83,10 +84,6 @@ void TWindowSettings::BuildComponents() {
     acAlwaysShowBars->OnExecute = [this](KivAction*) {
         acAlwaysShowBars->setChecked(!acAlwaysShowBars->isChecked());
     };
-    layouts_->SetAlwaysShowBarsQuery([this] { return acAlwaysShowBars->Checked(); });
-    // The format Insert Time uses is kept here and written at shut-down.
-    textCard_->SetDefaultDateTimeStore([this] { return defaultDateTime_; },
-                                       [this](int code) { defaultDateTime_ = code; });
     BoxedTopicView1 = Item(w, "BoxedTopicView1", QStringLiteral("Boxed Topic View"), true);
     // A plain menu item, not a command: its check has already toggled.
     connect(BoxedTopicView1, &QAction::triggered, this,
@@ -122,7 +119,7 @@ void TWindowSettings::LoadSettings() {
     const TKivSettings& s = ctx_.Settings();
     ApplyGeometry(ResolveStartGeometry(s, Screen::Size(), WorkArea(), ScreenRects()));
 
-    defaultDateTime_ = s.DefaultDateTime;
+    textCard_->SetDefaultDateTimeCode(s.DefaultDateTime);
     browser_->LoadVisitedLinks();
 
     nav_->ApplyViewSwitches({s.InterBaseView, s.OutlineView, s.FullNavigationPath, s.NavArrows});
@@ -185,7 +182,7 @@ void TWindowSettings::SaveSettings() {
     s.AutoBackup = datastructure_->AutoBackup();
     s.NavArrows = nav.Arrows;
     s.AlwaysShowBars = acAlwaysShowBars->Checked();
-    s.DefaultDateTime = defaultDateTime_;
+    s.DefaultDateTime = textCard_->DefaultDateTimeCode();
     const TOutlineViewSettings view = outline_->ViewSettings();
     s.Whitener = view.Whitener;
     s.CompactLayoutSelection = layouts_->CompactLayoutSelection();

@@ -32,7 +32,7 @@ namespace kiv {
 class IWindowContext;
 struct TStartGeometry;
 
-class TWindowSettings : public QObject, public IWindowSettings {
+class TWindowSettings : public QObject, public IWindowSettings, public IAlwaysShowBars {
     Q_OBJECT
 public:
     explicit TWindowSettings(IWindowContext& ctx);
@@ -53,11 +53,10 @@ public:
     void SetIconTitlesLayout(std::function<void()> layOut) override {
         iconTitlesLayout_ = std::move(layOut);
     }
-    int DefaultDateTimeCode() const { return defaultDateTime_; }
-    void SetDefaultDateTimeCode(int code) { defaultDateTime_ = code; }
 
     KivAction* acIconTitles = nullptr;
     KivAction* acAlwaysShowBars = nullptr;
+    bool AlwaysShowBars() const override { return acAlwaysShowBars->Checked(); }
     QAction* BoxedTopicView1 = nullptr;
 
     // Read by the later panes: the colour scheme.
@@ -79,7 +78,6 @@ private:
     TNeed<INavigationPath> nav_;
     TNeed<IDatastructure> datastructure_;
     std::optional<QRect> frameTarget_;
-    int defaultDateTime_ = 6;  // the Set Default... choice
 };
 
 }  // namespace kiv

@@ -59,7 +59,8 @@ TTextCard::TTextCard(IWindowContext& ctx)
       Locale(QLocale::system()),
       ctx_(ctx),
       print_(ctx.Published()),
-      textBin_(ctx.Published()) {
+      textBin_(ctx.Published()),
+      editMode_(ctx.Published()) {
     ctx.Published().Publish<ITextCard>(*this);
 }
 

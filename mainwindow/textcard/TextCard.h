@@ -115,11 +115,8 @@ public:
                      bool readOnly) override;
     bool TakePinCardEdit(std::string& card) override;
     void SetPinCardClose(std::function<void()> close) override { pinClose_ = std::move(close); }
-    void SetDefaultDateTimeStore(std::function<int()> current,
-                                 std::function<void(int code)> choose) override {
-        currentDateTime_ = std::move(current);
-        chooseDateTime_ = std::move(choose);
-    }
+    int DefaultDateTimeCode() const override { return defaultDateTime_; }
+    void SetDefaultDateTimeCode(int code) override { defaultDateTime_ = code; }
     void EnableFormatControls(bool on);
     // The style commands show the topic's caption style.
     void ShowTopicStyle(uint8_t style) override;
@@ -171,9 +168,6 @@ public:
     }
     std::vector<KivAction*> TopicEditCommands() const override {
         return {acCopy, acCut, acPaste, acDelete, acSelectAll};
-    }
-    void SetEditModeQuery(std::function<bool()> editMode) override {
-        editMode_ = std::move(editMode);
     }
     void Undo() override { acUndo->Execute(); }
     // Whether the topic shown in the pin card is locked (set by whoever pins a topic).
@@ -264,11 +258,10 @@ private:
     void AnchorTextOwner();
 
     IWindowContext& ctx_;
-    std::function<int()> currentDateTime_;
-    std::function<void(int code)> chooseDateTime_;
-    std::function<bool()> editMode_;
+    int defaultDateTime_ = 6;  // the Set Default... choice
     TNeed<IPrint> print_;
     TNeed<ITextBin> textBin_;
+    TNeed<ICaptionEditMode> editMode_;
     bool storeFailureShown_ = false;
     // The reason of the last failed store.
     QString storeFailure_;

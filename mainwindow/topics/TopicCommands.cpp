@@ -34,7 +34,8 @@ TTopicCommands::TTopicCommands(IWindowContext& ctx)
       graphicCard_(ctx.Published()),
       autoLaunch_(ctx.Published()),
       panels_(ctx.Published()),
-      outline_(ctx.Published()) {
+      outline_(ctx.Published()),
+      keyGuard_(ctx.Published()) {
     setObjectName(QStringLiteral("TopicCommands"));
     ctx.Published().Publish<ITopicCommands>(*this);
 }
@@ -219,7 +220,7 @@ bool TTopicCommands::eventFilter(QObject* watched, QEvent* e) {
     return false;
 }
 
-bool TTopicCommands::KeyGuardPasses() { return !keyGuard_ || keyGuard_(); }
+bool TTopicCommands::KeyGuardPasses() { return keyGuard_->KeyCommandMayRun(); }
 
 void TTopicCommands::Subscribe(TWindowEvents& events) {
     events.TopicLeaving.Subscribe(

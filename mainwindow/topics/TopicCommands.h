@@ -104,7 +104,6 @@ public:
     void acShowMetaCardExecute();
     void HideMetaCard() override;
     void SetMetaCardEnabled(bool on) override;
-    void SetKeyGuard(std::function<bool()> mayRun) override { keyGuard_ = std::move(mayRun); }
     void SetBranchCopy(TBranchCopy copy) override { branchCopy_ = std::move(copy); }
 
     KivAction* acInsertBefore = nullptr;
@@ -152,11 +151,11 @@ private:
     TNeed<IClipBin> clipBin_;
     TNeed<IBinsColumn> binsColumn_;
     TNeed<IGraphicCard> graphicCard_;
-    std::function<bool()> keyGuard_;
     TBranchCopy branchCopy_;
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<IPanels> panels_;
     TNeed<IOutline> outline_;
+    TNeed<ITopicKeyGuard> keyGuard_;
     TNode pinned_;  // card directory and child nest set
     bool pinnedLocked_ = false;
     bool pinShown_ = false;
