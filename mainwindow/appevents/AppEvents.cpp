@@ -241,9 +241,8 @@ void TAppEvents::BuildCommands() {
             [this] { GuardCall([this] { KIVHomepage1Click(); }); });
     w->addAction(acHelp);
     TNeed<IHelp>(ctx_.Published())->AddHelpItems({acHelp, acGetLastVersion, KIVHomepage1});
-    collector_->ConnectWhatsThis(this, [this](int context) {
-        GuardCall([this, context] { ShowWhatsThis(context); });
-    });
+    collector_->WhatsThisChosen().Subscribe(
+        [this](int context) { GuardCall([this, context] { ShowWhatsThis(context); }); });
 }
 
 void TAppEvents::BuildButtons() {
@@ -259,7 +258,7 @@ void TAppEvents::BuildButtons() {
     connect(btnCloseBins, &QToolButton::clicked, this,
             [this] { GuardCall([this] { btnCloseBinsClick(); }); });
     // The other rooms close the column through the bins (the outliner or the browser alone).
-    binsColumn_->SetCloseColumn([this] { btnCloseBinsClick(); });
+    binsColumn_->ColumnClosing().Subscribe([this] { btnCloseBinsClick(); });
 
     // The card pane's close button, at the end of the text card's caption line.
     btnCloseTextCard = CloseButton(k.pnlSimpleText, "btnCloseTextCard");
@@ -275,7 +274,7 @@ void TAppEvents::WireViewSwitches() {
     acIconTitles_ = switches.IconTitles;
     acAlwaysShowBars_ = switches.AlwaysShowBars;
     BoxedTopicView1_ = switches.BoxedTopicView;
-    settings_->SetIconTitlesLayout([this] { ApplyIconTitles(); });
+    settings_->IconTitlesToggled().Subscribe([this] { ApplyIconTitles(); });
 }
 
 void TAppEvents::WireStatusHints() {

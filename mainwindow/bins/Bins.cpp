@@ -123,13 +123,9 @@ void TBins::BuildPanes() {
     SetImageIndex(acShowTextBin, 18);
     acShowRecycledBin = Action(w, "acShowRecycledBin", QStringLiteral("Recycled Bin"));
     SetImageIndex(acShowRecycledBin, 6);
-    acShowRecycledBin->OnExecute = [this](KivAction*) {
-        if (showRecycledBin_) showRecycledBin_();
-    };
+    acShowRecycledBin->OnExecute = [this](KivAction*) { recycledBinAsked_.Fire(); };
     acCloseBins = Action(w, "acCloseBins", QStringLiteral("Close Bins"));
-    acCloseBins->OnExecute = [this](KivAction*) {
-        if (closeColumn_) closeColumn_();
-    };
+    acCloseBins->OnExecute = [this](KivAction*) { columnClosing_.Fire(); };
     acShowClipBin = Action(w, "acShowClipBin", QStringLiteral("Clip Bin"), true);
 
     txtTextBin = Named(new QTextEdit(), "txtTextBin");
@@ -404,7 +400,7 @@ void TBins::lbxClipCardDragDrop(QObject* source) {
 }
 
 void TBins::lbxTemplateDragDrop(QObject* source) {
-    if (qobject_cast<TKivStringGrid*>(source) && makeTemplate_) makeTemplate_();
+    if (qobject_cast<TKivStringGrid*>(source)) topicsDroppedOnTemplates_.Fire();
 }
 
 int TBins::DeleteSelectedLines(QListWidget* list, const std::function<void(int)>& removeEntry) {
@@ -490,9 +486,6 @@ KivAction& TBins::ShowRecycledBinCommand() {
     return *acShowRecycledBin;
 }
 
-void TBins::SetShowRecycledBin(std::function<void()> show) { showRecycledBin_ = std::move(show); }
-
-void TBins::SetCloseColumn(std::function<void()> close) { closeColumn_ = std::move(close); }
 
 void TBins::CloseColumn() {
     BuildPanes();
@@ -619,7 +612,6 @@ void TBins::DeselectTemplates() {
     for (int i : SelectedRows(lbxTemplate)) lbxTemplate->item(i)->setSelected(false);
 }
 
-void TBins::SetMakeTemplate(std::function<void()> make) { makeTemplate_ = std::move(make); }
 
 void TBins::SetTemplateOpen(bool isTemplate) {
     BuildPanes();

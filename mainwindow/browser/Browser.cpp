@@ -237,7 +237,7 @@ void TBrowser::BuildActions() {
     acAddWebLinkToCurrentTopic->OnUpdate = [this](KivAction*) { UpdateAddActions(); };
     for (KivAction* a : {acOpenBrowser, acShowTextCard, acAddWebLinkToNewTopic}) w->addAction(a);
     // A topic without a viewable link takes the browser away, unless the text card shares it.
-    autoLaunch_->SetLeaveBrowser([this] {
+    autoLaunch_->BrowserNotNeeded().Subscribe([this] {
         if (isShown(ctx_.Skeleton().pnlBrowser) && !acShowTextCard->Checked())
             acOpenBrowser->Execute();
     });

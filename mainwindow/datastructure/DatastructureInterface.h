@@ -3,9 +3,10 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "mainwindow/WindowContext.h"
 
 class QAction;
 
@@ -46,16 +47,8 @@ public:
 
     // The active panel's current topic appended to the current trail.
     virtual void AddCurrentTopicToMarks() = 0;
-    // The marks' part: how a topic joins a trail; handed over by the marks as they subscribe.
-    virtual void SetTopicToMarks(std::function<void(TNavigator& trail)> add) = 0;
-    // The file commands' part, handed over as they subscribe: whether a command copies
-    // from the open pair (no other may open then), and the password lock a datastructure
-    // opens under.
-    struct TFileCommandHooks {
-        std::function<bool()> Copying;
-        std::function<void(bool locked)> SetPasswordLock;
-    };
-    virtual void SetFileCommandHooks(TFileCommandHooks hooks) = 0;
+    // Fired as a datastructure opens: whether it opens under its password lock.
+    virtual TWindowEvent<bool>& PasswordLockOnOpen() = 0;
 
     // Items of the File menu put before the recent files, as a group of their own.
     virtual void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) = 0;

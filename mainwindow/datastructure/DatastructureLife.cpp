@@ -125,8 +125,10 @@ TDatastructureLife::TDatastructureLife(IWindowContext& ctx)
       resourceBin_(ctx.Published()),
       templateBin_(ctx.Published()),
       binsColumn_(ctx.Published()),
-      topics_(ctx.Published()) {
+      topics_(ctx.Published()),
+      trailMarks_(ctx.Published()) {
     ctx.Published().Publish<IDatastructure>(*this);
+    ctx.Published().Publish<ILinkedDatastructure>(*this);
 }
 
 void TDatastructureLife::Subscribe(TWindowEvents& events) {
@@ -135,10 +137,6 @@ void TDatastructureLife::Subscribe(TWindowEvents& events) {
     SetTransactionUndoneHook([this] {
         QTimer::singleShot(0, this, [this] { GuardCall([this] { ShowStoredAgain(); }); });
     });
-    // A panel's or the path's link to an external datastructure opens it here.
-    const auto openLinked = [this](const std::string& path) { OpenDatastructureFile(path); };
-    panels_->SetOpenLinked(openLinked);
-    nav_->SetDatastructureHooks(openLinked, [this] { AddCurrentTopicToMarks(); });
     // The open datastructure's first topic goes into the panes, unless a feature heard
     // before (the current thread's navigation) has shown the topic already: the card is
     // laid out once.
@@ -419,7 +417,7 @@ bool TDatastructureLife::SwitchTo(const std::string& path, bool createWhenMissin
 
 bool TDatastructureLife::AcceptBeforeClose(const std::string& path, bool createWhenMissing) {
     if (UpperCase(ExtensionOf(path)) != ".KIV") return false;
-    if (fileCommands_.Copying && fileCommands_.Copying()) {
+    if (panels_->Copying()) {
         // Only a road that does not wait gets here; the pair stays with the command.
         KeepOpenOneCurrent();
         MessageDlg(
@@ -506,8 +504,7 @@ void TDatastructureLife::LoadBookMarkState(const std::string& path) {
     mark.Path = path;
     CurrentPanel = 1;
     panels_->Panel(1)->Nester->Clear();
-    if (fileCommands_.SetPasswordLock)
-        fileCommands_.SetPasswordLock(!mark.PasswordAccepted && !mark.Password.empty());
+    passwordLockOnOpen_.Fire(!mark.PasswordAccepted && !mark.Password.empty());
 }
 
 void TDatastructureLife::LoadPanelOne(uint32_t rootNest) {
@@ -712,7 +709,7 @@ void TDatastructureLife::WriteDatastructureCards() {
 }
 
 void TDatastructureLife::AddCurrentTopicToMarks() {
-    if (ctx_.Open().Navigator && topicToMarks_) topicToMarks_(*ctx_.Open().Navigator);
+    if (ctx_.Open().Navigator) trailMarks_->AddCurrentTopicToMarks(*ctx_.Open().Navigator);
 }
 
 void TDatastructureLife::SetLastOpenedCaptions(const std::vector<std::string>& entries) {

@@ -50,7 +50,7 @@ struct TTextBinCard {
 };
 TTextBinCard SplitTextBinCard(std::string_view card);
 
-class TDatastructureLife : public QObject, public IDatastructure {
+class TDatastructureLife : public QObject, public IDatastructure, public ILinkedDatastructure {
     Q_OBJECT
 public:
     explicit TDatastructureLife(IWindowContext& ctx);
@@ -104,10 +104,8 @@ public:
 
     // The active panel's current topic appended to the current trail.
     void AddCurrentTopicToMarks() override;
-    void SetTopicToMarks(std::function<void(TNavigator& trail)> add) override {
-        topicToMarks_ = std::move(add);
-    }
-    void SetFileCommandHooks(TFileCommandHooks hooks) override { fileCommands_ = std::move(hooks); }
+    void OpenLinkedDatastructure(const std::string& path) override { OpenDatastructureFile(path); }
+    TWindowEvent<bool>& PasswordLockOnOpen() override { return passwordLockOnOpen_; }
     // The handles of the open pair leave the panels and the bookmark, then close.
     void ReleaseOpenPair();
     // The datastructure-level cards from the bins, the text bin and the marks, as closing writes them.
@@ -191,8 +189,8 @@ private:
     TNeed<ITemplateBin> templateBin_;
     TNeed<IBinsColumn> binsColumn_;
     TNeed<ITopicCommands> topics_;
-    std::function<void(TNavigator& trail)> topicToMarks_;
-    TFileCommandHooks fileCommands_;
+    TNeed<ITrailMarks> trailMarks_;
+    TWindowEvent<bool> passwordLockOnOpen_;
     bool creating_ = false;
     bool switching_ = false;
     bool settingsReported_ = false;

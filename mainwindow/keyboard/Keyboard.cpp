@@ -30,6 +30,7 @@ TKeyboard::TKeyboard(IWindowContext& ctx)
     setObjectName(QStringLiteral("Keyboard"));
     ctx.Published().Publish<IKeyboard>(*this);
     ctx.Published().Publish<ITopicKeyGuard>(*this);
+    ctx.Published().Publish<IPathArrowKeys>(*this);
 }
 
 TKeyboard::~TKeyboard() {
@@ -41,7 +42,6 @@ void TKeyboard::BuildComponents() {
     qApp->installEventFilter(this);
     // A held key then comes as presses alone where the X server can do that.
     UseDetectableAutoRepeat();
-    nav_->SetArrowPress([this](int key) { PressArrow(key); });
 }
 
 bool TKeyboard::KeyCommandMayRun() {

@@ -1,7 +1,6 @@
 #pragma once
 // The panel layouts as other rooms (the keyboard map, the commands that need the
 // outliner) reach them.
-#include <functional>
 
 namespace kiv {
 

@@ -66,6 +66,7 @@ TMarks::TMarks(IWindowContext& ctx)
       nav_(ctx.Published()),
       hoist_(ctx.Published()) {
     ctx.Published().Publish<IMarks>(*this);
+    ctx.Published().Publish<ITrailMarks>(*this);
 }
 
 void TMarks::BuildComponents() {
@@ -362,7 +363,6 @@ void TMarks::DatastructureOpened() {
 }
 
 void TMarks::Subscribe(TWindowEvents& events) {
-    datastructure_->SetTopicToMarks([this](TNavigator& trail) { AddCurrentTopicToMarks(trail); });
     // The docked list shows the marks of the datastructure that was open.
     events.DatastructureClosed.Subscribe([this] { pnlBMList->hide(); });
     // The current thread is named after the topic shown.

@@ -39,7 +39,9 @@ TPanelHandlers::TPanelHandlers(IWindowContext& ctx)
       resourceBin_(ctx.Published()),
       clipBin_(ctx.Published()),
       templateBin_(ctx.Published()),
-      binsColumn_(ctx.Published()) {
+      binsColumn_(ctx.Published()),
+      dropMarker_(ctx.Published()),
+      linked_(ctx.Published()) {
     ctx.Published().Publish<IPanels>(*this);
     ctx.Published().Publish<ICaptionEditMode>(*this);
     ctx.Published().Publish<ILaunchPanels>(*this);
@@ -73,12 +75,8 @@ void TPanelHandlers::WirePanel(TKivStringGrid* g) {
         sgdSecondSelRowChanged(s, o, n);
     };
     g->OnEnter = [this](TCustomGrid* s) { sgdSecondEnter(static_cast<TKivStringGrid*>(s)); };
-    g->OnPanelChanged = [this](TKivStringGrid*, int o, int n) {
-        if (pathHooks_.ActivePanelChanged) pathHooks_.ActivePanelChanged(o, n);
-    };
-    g->OnTitleModified = [this](TKivStringGrid* s, int r) {
-        if (pathHooks_.CaptionStored) pathHooks_.CaptionStored(s, r);
-    };
+    g->OnPanelChanged = [this](TKivStringGrid*, int o, int n) { activePanelChanged_.Fire(o, n); };
+    g->OnTitleModified = [this](TKivStringGrid* s, int r) { captionStored_.Fire(s, r); };
     g->OnItemsUpdated = [this](TKivStringGrid* s, uint32_t n) {
         sgdSecondItemsUpdated(s, n);
         TopicsChanged(0);
@@ -188,7 +186,7 @@ void TPanelHandlers::sgdSecondItemsUpdated(TKivStringGrid* Sender, uint32_t) {
     if (ctx_.Open().Loading || !PanelsManagerExists() || PanelsManager().Navigating ||
         Sender->Tag != CurrentPanel)
         return;
-    if (pathHooks_.RowsReloaded) pathHooks_.RowsReloaded(Sender);
+    rowsReloaded_.Fire(Sender);
     textCard_->FollowReloadedRows(Sender);
 }
 

@@ -34,19 +34,21 @@ public:
     explicit TPanelHandlers(IWindowContext& ctx);
     // The panels into the skeleton's panel row, wired to the handlers below.
     void BuildComponents();
-    void SetPathHooks(TPathHooks hooks) override { pathHooks_ = std::move(hooks); }
+    TWindowEvent<int, int>& ActivePanelChanged() override { return activePanelChanged_; }
+    TWindowEvent<TKivStringGrid*, int>& CaptionStored() override { return captionStored_; }
+    TWindowEvent<TKivStringGrid*>& RowsReloaded() override { return rowsReloaded_; }
     // Hands the window's events this feature handles to them.
     void Subscribe(TWindowEvents& events);
     // Every row of every panel that shows the topic of the card directory shows what its
     // cards hold now (a clone's other row after a store).
     void ShowTopicAgain(uint32_t cardDir);
-    void SetDropMarker(std::function<void(TKivStringGrid* grid, int row)> show) override {
-        showDropMarker_ = std::move(show);
-    }
-    void SetBranchCopy(TBranchCopy copy) override { branchCopy_ = std::move(copy); }
-    void SetOpenLinked(std::function<void(const std::string& path)> open) override {
-        openLinked_ = std::move(open);
-    }
+    int CopyBranchesInto(TKivStringGrid* grid, int pos, const std::string& sourcePath,
+                         const TItemArray& items) override;
+    bool Copying() const override { return copying_ > 0; }
+    void CopyStarted() override { ++copying_; }
+    void CopyEnded() override { --copying_; }
+    // How often a long copy lets pending events run (tests put 0: at every topic).
+    int ProgressEveryMs = 50;
 
     void sgdSecondSelRowChanged(TKivStringGrid* Sender, int OldRow, int NewRow);
     void sgdSecondEnter(TKivStringGrid* Sender);
@@ -116,14 +118,9 @@ private:
     void DropResourceLinks(TKivStringGrid* Sender, int row);
     void DropTemplates(TKivStringGrid* Sender, int row);
     void DropClipTopics(TKivStringGrid* Sender, int row);
-    // The launch card's part of the panels, handed over as the panels subscribe.
     // The drop marker over the row of the panel, or hidden for row -1.
-    void ShowDropMarker(TKivStringGrid* grid, int row) {
-        if (showDropMarker_) showDropMarker_(grid, row);
-    }
-    void OpenLinked(const std::string& path) {
-        if (openLinked_) openLinked_(path);
-    }
+    void ShowDropMarker(TKivStringGrid* grid, int row) { dropMarker_->ShowDropMarker(grid, row); }
+    void OpenLinked(const std::string& path) { linked_->OpenLinkedDatastructure(path); }
 
     IWindowContext& ctx_;
     TNeed<ITextCard> textCard_;
@@ -132,12 +129,12 @@ private:
     TNeed<IClipBin> clipBin_;
     TNeed<ITemplateBin> templateBin_;
     TNeed<IBinsColumn> binsColumn_;
-    // The drops' drop box, handed over as they build.
-    std::function<void(TKivStringGrid* grid, int row)> showDropMarker_;
-    TBranchCopy branchCopy_;
-    TPathHooks pathHooks_;
-    // The datastructure room's open, handed over as it subscribes.
-    std::function<void(const std::string& path)> openLinked_;
+    int copying_ = 0;
+    TNeed<IDropMarker> dropMarker_;
+    TNeed<ILinkedDatastructure> linked_;
+    TWindowEvent<int, int> activePanelChanged_;
+    TWindowEvent<TKivStringGrid*, int> captionStored_;
+    TWindowEvent<TKivStringGrid*> rowsReloaded_;
 };
 
 }  // namespace kiv

@@ -76,9 +76,8 @@ void TWindowSettings::BuildComponents() {
         // Toggling the check lays the bars out again (the layout follows the check).
         acIconTitles->setChecked(!acIconTitles->isChecked());
     };
-    connect(acIconTitles, &QAction::toggled, this, [this] {
-        if (iconTitlesLayout_) GuardCall(iconTitlesLayout_);
-    });
+    connect(acIconTitles, &QAction::toggled, this,
+            [this] { GuardCall([this] { iconTitlesToggled_.Fire(); }); });
     acAlwaysShowBars = Action(w, "acAlwaysShowBars", QStringLiteral("Always Show Bars"), true);
     // Read by the layouts when the outliner is hidden.
     acAlwaysShowBars->OnExecute = [this](KivAction*) {

@@ -50,9 +50,7 @@ public:
     TViewSwitches ViewSwitches() const override {
         return {acIconTitles, acAlwaysShowBars, BoxedTopicView1};
     }
-    void SetIconTitlesLayout(std::function<void()> layOut) override {
-        iconTitlesLayout_ = std::move(layOut);
-    }
+    TWindowEvent<>& IconTitlesToggled() override { return iconTitlesToggled_; }
 
     KivAction* acIconTitles = nullptr;
     KivAction* acAlwaysShowBars = nullptr;
@@ -66,7 +64,7 @@ private:
     void ApplyGeometry(const TStartGeometry& g);
 
     IWindowContext& ctx_;
-    std::function<void()> iconTitlesLayout_;
+    TWindowEvent<> iconTitlesToggled_;
     TNeed<IPanels> panels_;
     TNeed<ICollector> collector_;
     TNeed<IAutoLaunch> autoLaunch_;

@@ -114,7 +114,7 @@ public:
     void LoadPinCard(const std::string& card, const QString& label, bool locked,
                      bool readOnly) override;
     bool TakePinCardEdit(std::string& card) override;
-    void SetPinCardClose(std::function<void()> close) override { pinClose_ = std::move(close); }
+    TWindowEvent<>& PinCardClosing() override { return pinCardClosing_; }
     int DefaultDateTimeCode() const override { return defaultDateTime_; }
     void SetDefaultDateTimeCode(int code) override { defaultDateTime_ = code; }
     void EnableFormatControls(bool on);
@@ -161,11 +161,9 @@ public:
     // shows itself. Without it Insert Symbol is disabled.
     std::function<void(QWidget* target)> ShowSymbolWindow;
     // The topic branch of Copy, Cut, Paste and Delete (focus in an outline panel, or Delete
-    // in an empty caption editor); without it those commands are off there.
+    // in an empty caption editor), the topic commands'; without it those commands are off
+    // there.
     std::function<void(KivAction* command)> TopicEditCommand;
-    void SetTopicEditCommand(std::function<void(KivAction* command)> command) override {
-        TopicEditCommand = std::move(command);
-    }
     std::vector<KivAction*> TopicEditCommands() const override {
         return {acCopy, acCut, acPaste, acDelete, acSelectAll};
     }
@@ -233,7 +231,7 @@ private:
     TFocusKind FocusKind(QWidget** control = nullptr) const;
 
     void BuildEditors();
-    std::function<void()> pinClose_;
+    TWindowEvent<> pinCardClosing_;
     void BuildFormatBar();
     void BuildEditCommands();
     void BuildDateTimeMenu();
@@ -262,6 +260,7 @@ private:
     TNeed<IPrint> print_;
     TNeed<ITextBin> textBin_;
     TNeed<ICaptionEditMode> editMode_;
+    TNeed<ITopicEditCommands> topicEdit_;
     bool storeFailureShown_ = false;
     // The reason of the last failed store.
     QString storeFailure_;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/WindowContext.h"
+
 class QWidget;
 
 namespace kiv {
@@ -51,9 +53,6 @@ public:
     virtual QWidget* SidePane() const = 0;
     // A widget put at the end of the topic's caption line.
     virtual void AddToCaptionLine(QWidget* widget) = 0;
-    // The topic branch of Copy, Cut, Paste, Delete and Select All (focus in an outline panel,
-    // or Delete in an empty caption editor).
-    virtual void SetTopicEditCommand(std::function<void(KivAction* command)> command) = 0;
     // Those commands, for the topic commands that follow the focus with them.
     virtual std::vector<KivAction*> TopicEditCommands() const = 0;
     // Undo, as its command runs it.
@@ -72,8 +71,8 @@ public:
     // When the pin card's text was changed: the card to store (empty for blank text), and
     // the editor counts as unchanged again. False when nothing changed.
     virtual bool TakePinCardEdit(std::string& card) = 0;
-    // The pin card's close button runs this.
-    virtual void SetPinCardClose(std::function<void()> close) = 0;
+    // Fired as the pin card's close button is clicked.
+    virtual TWindowEvent<>& PinCardClosing() = 0;
 };
 
 // What the text card asks of the outline panels (they publish it): whether their edit mode
@@ -82,6 +81,15 @@ class ICaptionEditMode {
 public:
     virtual ~ICaptionEditMode() = default;
     virtual bool CaptionEditModeChecked() const = 0;
+};
+
+// What the text card asks of the topic commands (they publish it): the topic branch of Copy,
+// Cut, Paste, Delete and Select All (focus in an outline panel, or Delete in an empty caption
+// editor).
+class ITopicEditCommands {
+public:
+    virtual ~ITopicEditCommands() = default;
+    virtual void TopicEditCommand(KivAction* command) = 0;
 };
 
 }  // namespace kiv

@@ -38,6 +38,7 @@ TTopicCommands::TTopicCommands(IWindowContext& ctx)
       keyGuard_(ctx.Published()) {
     setObjectName(QStringLiteral("TopicCommands"));
     ctx.Published().Publish<ITopicCommands>(*this);
+    ctx.Published().Publish<ITopicEditCommands>(*this);
 }
 
 TTopicCommands::~TTopicCommands() {
@@ -48,8 +49,7 @@ void TTopicCommands::BuildComponents() {
     BuildInsertCommands();
     BuildMetaCard();
     BuildPinCard();
-    textCard_->SetTopicEditCommand([this](KivAction* a) { TopicEditCommand(a); });
-    binsColumn_->SetShowRecycledBin([this] { acShowRecycledBinExecute(); });
+    binsColumn_->RecycledBinAsked().Subscribe([this] { acShowRecycledBinExecute(); });
     KivAction& bin = binsColumn_->ShowRecycledBinCommand();
     ctx_.Window().addAction(&bin);
     ctx_.Skeleton().View1->addAction(&bin);

@@ -25,6 +25,7 @@
 #include "mainwindow/Published.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
+#include "mainwindow/textcard/TextCardInterface.h"
 #include "mainwindow/topics/TopicCommandsInterface.h"
 #include "platform/qt/KivAction.h"
 
@@ -44,7 +45,7 @@ class IWaitPanel;
 class ITextCard;
 class INavigationPath;
 
-class TTopicCommands : public QObject, public ITopicCommands {
+class TTopicCommands : public QObject, public ITopicCommands, public ITopicEditCommands {
     Q_OBJECT
 public:
     // Phase 1: needs declared, nothing built.
@@ -104,7 +105,6 @@ public:
     void acShowMetaCardExecute();
     void HideMetaCard() override;
     void SetMetaCardEnabled(bool on) override;
-    void SetBranchCopy(TBranchCopy copy) override { branchCopy_ = std::move(copy); }
 
     KivAction* acInsertBefore = nullptr;
     KivAction* acInsertAfter = nullptr;
@@ -134,7 +134,7 @@ private:
     // The update event of the insert, clone and join commands: on with its shortcut while
     // a panel has the focus; the inserts also while a caption editor has it.
     void DescriptorUpdate(KivAction* a, const QKeySequence& key, bool inEditor);
-    void TopicEditCommand(KivAction* a);
+    void TopicEditCommand(KivAction* a) override;
     // A command started by a key runs once per key press; from a menu it always runs.
     bool KeyGuardPasses();
     bool PanelFocused() const;
@@ -151,7 +151,6 @@ private:
     TNeed<IClipBin> clipBin_;
     TNeed<IBinsColumn> binsColumn_;
     TNeed<IGraphicCard> graphicCard_;
-    TBranchCopy branchCopy_;
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<IPanels> panels_;
     TNeed<IOutline> outline_;

@@ -1,6 +1,5 @@
 #pragma once
 // What other features ask of the topic commands.
-#include <functional>
 #include <string>
 
 #include "engine/core/NestFunctions.h"
@@ -23,12 +22,6 @@ public:
     virtual void UpdateTopicCommands() = 0;
     // The meta-data card takes keys and clicks (not while the password lock covers it).
     virtual void SetMetaCardEnabled(bool on) = 0;
-    // The file commands' part: topics of another datastructure, each with its sub-tree and
-    // cards, copied into new topics at pos of the panel (answers how many), for a paste;
-    // handed over by the file commands as they subscribe.
-    using TBranchCopy = std::function<int(TKivStringGrid* grid, int pos,
-                                          const std::string& sourcePath, const TItemArray& items)>;
-    virtual void SetBranchCopy(TBranchCopy copy) = 0;
 };
 
 // What the topic commands ask of the key map (it publishes it): whether a command started by
