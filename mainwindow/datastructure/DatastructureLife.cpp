@@ -482,7 +482,7 @@ uint32_t TDatastructureLife::OpenPair(const std::string& path, bool createWhenMi
     ctx_.Pair() = OpenDatastructurePair(path, createWhenMissing);
     split = true;
     ctx_.Open().BookMark = entry;
-    ctx_.Open().Navigator = Navigator();
+    SetNavigator(Navigator());
     ctx_.Open().Navigator->Clear();
 
     const bool isTemplate = IsTemplate(path);
@@ -537,7 +537,7 @@ void TDatastructureLife::UndoFailedOpen(const std::string& path, bool split,
     ReleaseOpenPair();
     if (split) GuardCall([&] { PackDatastructure(path); });
     ctx_.Open().BookMark = nullptr;
-    ctx_.Open().Navigator = Navigator();
+    SetNavigator(Navigator());
     ctx_.Open().Navigator->Clear();
     InterBase().SetCurrentIndex(-1);
     loading.reset();

@@ -220,7 +220,7 @@ void TFileCommands::acCompactDatabaseExecute() {
     } catch (...) {
         failure = std::current_exception();
     }
-    ctx_.Open().Navigator = nullptr;
+    datastructure_->SetNavigator(nullptr);
     // Read again from the file that is opened: the copy's, re-pointed, or (when the copy
     // did not replace it) the old file's, which the close stored.
     bookMark->Threads.Clear();

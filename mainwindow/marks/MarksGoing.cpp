@@ -195,7 +195,7 @@ void TMarks::acToMarksExecute() {
 
 void TMarks::MakeCurrentThread(int i) {
     TQuickJump& threads = ctx_.Open().BookMark->Threads;
-    ctx_.Open().Navigator = threads.Navigator(i);
+    datastructure_->SetNavigator(threads.Navigator(i));
     threads.SetCurrentIndex(i);
     if (!ctx_.Open().Navigator) return;
     auto refreshPath = [this](TNavigator* sender) {

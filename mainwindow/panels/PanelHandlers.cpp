@@ -71,6 +71,10 @@ void TPanelHandlers::BuildComponents() {
 }
 
 void TPanelHandlers::WirePanel(TKivStringGrid* g) {
+    // The edits of the panel read the open datastructure and its trail where the window keeps
+    // them.
+    g->OpenEntry = &ctx_.Open().BookMark;
+    g->CurrentTrail = &ctx_.Open().Navigator;
     g->OnSelRowChanged = [this](TKivStringGrid* s, int o, int n) {
         sgdSecondSelRowChanged(s, o, n);
     };
