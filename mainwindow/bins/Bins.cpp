@@ -121,9 +121,6 @@ void TBins::BuildPanes() {
     SetImageIndex(acShowLaunchBin, 17);
     acShowTextBin = Action(w, "acShowTextBin", QStringLiteral("Text Bin"), true);
     SetImageIndex(acShowTextBin, 18);
-    acShowRecycledBin = Action(w, "acShowRecycledBin", QStringLiteral("Recycled Bin"));
-    SetImageIndex(acShowRecycledBin, 6);
-    acShowRecycledBin->OnExecute = [this](KivAction*) { recycledBinAsked_.Fire(); };
     acCloseBins = Action(w, "acCloseBins", QStringLiteral("Close Bins"));
     acCloseBins->OnExecute = [this](KivAction*) { columnClosing_.Fire(); };
     acShowClipBin = Action(w, "acShowClipBin", QStringLiteral("Clip Bin"), true);
@@ -481,11 +478,6 @@ void TBins::WatchTextBinEditor(QObject* filter) {
     txtTextBin->installEventFilter(filter);
 }
 
-KivAction& TBins::ShowRecycledBinCommand() {
-    BuildPanes();
-    return *acShowRecycledBin;
-}
-
 
 void TBins::CloseColumn() {
     BuildPanes();
@@ -631,12 +623,6 @@ void TBins::ShowBinsEmpty() {
     BuildPanes();
     SetImageIndex(acShowLaunchBin, 17);
     SetImageIndex(acShowTextBin, 18);
-    SetImageIndex(acShowRecycledBin, 6);
-}
-
-void TBins::ShowRecycledBinFull() {
-    BuildPanes();
-    SetImageIndex(acShowRecycledBin, 20);
 }
 
 void TBins::HideBinPanels() {

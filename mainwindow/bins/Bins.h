@@ -94,9 +94,6 @@ public:
     TWindowEvent<>& TopicsDroppedOnTemplates() override { return topicsDroppedOnTemplates_; }
     TBinList BinListOf(const QObject* source) const override;
     void ShowBinsEmpty() override;
-    void ShowRecycledBinFull() override;
-    KivAction& ShowRecycledBinCommand() override;
-    TWindowEvent<>& RecycledBinAsked() override { return recycledBinAsked_; }
     TWindowEvent<>& ColumnClosing() override { return columnClosing_; }
     void CloseColumn() override;
     std::vector<QWidget*> BinControls() override;
@@ -116,7 +113,6 @@ public:
     KivAction* acShowTemplate = nullptr;
     KivAction* acShowLaunchBin = nullptr;
     KivAction* acShowTextBin = nullptr;
-    KivAction* acShowRecycledBin = nullptr;
     KivAction* acShowClipBin = nullptr;
     // The other rooms close the column by this command.
     KivAction* acCloseBins = nullptr;
@@ -177,7 +173,6 @@ private:
     TNeed<ILaunchCard> launch_;
     // What other rooms do for the bins' commands and drops (handed over as they build).
     TWindowEvent<> topicsDroppedOnTemplates_;
-    TWindowEvent<> recycledBinAsked_;
     TWindowEvent<> columnClosing_;
     bool panesBuilt_ = false;
     bool locked_ = false;

@@ -74,20 +74,15 @@ public:
     virtual TWindowEvent<>& TopicsDroppedOnTemplates() = 0;
 };
 
-// The column of bins as a whole, and the Recycled Bin's command.
+// The column of bins as a whole.
 class IBinsColumn {
 public:
     virtual ~IBinsColumn() = default;
     // Which bin list a drag comes from.
     enum class TBinList { None, Clip, Template, Launch };
     virtual TBinList BinListOf(const QObject* source) const = 0;
-    // The pictures of empty bins (Resource, Text, Recycled), as after a close.
+    // The pictures of empty bins (Resource, Text), as after a close.
     virtual void ShowBinsEmpty() = 0;
-    virtual void ShowRecycledBinFull() = 0;
-    // Recycled Bin, whose picture the topics set to show whether it holds anything.
-    virtual KivAction& ShowRecycledBinCommand() = 0;
-    // Fired as the command runs: the Recycled Bin's window opens.
-    virtual TWindowEvent<>& RecycledBinAsked() = 0;
     // Fired as the column is closed (the outliner or the browser alone); nothing while Busy.
     virtual TWindowEvent<>& ColumnClosing() = 0;
     virtual void CloseColumn() = 0;

@@ -54,9 +54,8 @@ public:
 
     // Items of the File menu put before the recent files, as a group of their own.
     virtual void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) = 0;
-    // Save Datastructure As... and the Template item, which a password lock holds disabled.
-    virtual KivAction& SaveAsCommand() = 0;
-    virtual QAction* TemplateItem() = 0;
+    // The password lock: Save Datastructure As... and the Template item are held disabled.
+    virtual void SetLocked(bool locked) = 0;
     // The Datastructures Auto Backup switch, as the settings keep it.
     virtual bool AutoBackup() const = 0;
     virtual void SetAutoBackup(bool on) = 0;

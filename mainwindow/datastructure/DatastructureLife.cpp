@@ -155,6 +155,9 @@ void TDatastructureLife::BuildComponents() {
     acCreateDatabase->OnExecute = [this](KivAction* a) { acCreateDatabaseExecute(a); };
     acSaveDatabaseAs = Action(w, "acSaveDatabaseAs", QStringLiteral("Save Datastructure As..."));
     acSaveDatabaseAs->OnExecute = [this](KivAction* a) { acCreateDatabaseExecute(a); };
+    acSaveDatabaseAs->OnUpdate = [this](KivAction* s) {
+        if (locked_) s->SetEnabled(false);
+    };
     acAutoBackup = Action(w, "acAutoBackup", QStringLiteral("Datastructures Auto Backup"), true);
     acAutoBackup->AutoCheck = true;
     acAutoBackup->OnExecute = [](KivAction*) {};
@@ -601,10 +604,16 @@ void TDatastructureLife::RememberOpened(const std::string& path) {
     batch.Commit();
 }
 
+void TDatastructureLife::SetLocked(bool locked) {
+    locked_ = locked;
+    for (QAction* a : {static_cast<QAction*>(acSaveDatabaseAs), Template1}) a->setEnabled(!locked);
+}
+
 void TDatastructureLife::CloseDatastructure() {
     ctx_.FlushCurrentRow();
     const FlagGuard loading(ctx_.Open().Loading);
     binsColumn_->ShowBinsEmpty();
+    topics_->ShowRecycledBinFull(false);
     AddCurrentTopicToMarks();
     std::exception_ptr failure;
     if (panels_->Panel(1)->Nester->NestFile() && panels_->Panel(1)->Nester->CardFile()) {
@@ -676,7 +685,7 @@ std::string TDatastructureLife::ReadDatastructureCards() {
     RecycledBin().LoadFromString(read(kDBCardRecycled, "the Recycled Bin"));
     if (RecycledBin().Trails.Count() == 0) RecycledBin().Clear();
     LostBin().LoadFromString(read(kDBCardLostBin, "the lost branches"));
-    if (RecycledBin().Count() > 0 || LostBin().Count() > 0) binsColumn_->ShowRecycledBinFull();
+    if (RecycledBin().Count() > 0 || LostBin().Count() > 0) topics_->ShowRecycledBinFull(true);
     if (unread.empty()) return {};
     return unread + ": " + reason;
 }

@@ -116,8 +116,7 @@ public:
     bool IsTemplatePath(const std::string& path) const override { return IsTemplate(path); }
     void TellUnreadCards(const std::string& unread) override;
     void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) override;
-    KivAction& SaveAsCommand() override { return *acSaveDatabaseAs; }
-    QAction* TemplateItem() override { return Template1; }
+    void SetLocked(bool locked) override;
     bool AutoBackup() const override { return acAutoBackup->Checked(); }
     void SetAutoBackup(bool on) override { acAutoBackup->SetChecked(on); }
     const std::string& DatastructurePath() const override { return panels_->DatastructurePath(); }
@@ -192,6 +191,7 @@ private:
     TNeed<ITopicCommands> topics_;
     TNeed<ITrailMarks> trailMarks_;
     TWindowEvent<bool> passwordLockOnOpen_;
+    bool locked_ = false;
     bool creating_ = false;
     bool switching_ = false;
     bool settingsReported_ = false;

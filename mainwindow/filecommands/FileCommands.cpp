@@ -118,8 +118,7 @@ void TFileCommands::BuildComponents() {
                                               acReturnToBackup, SetPassword1, EnterPassword1});
 
     for (KivAction* a :
-         {&datastructure_->SaveAsCommand(), acSaveInNewDatabase, &print_->PrintCommand(),
-          acCompactDatabase, acLinkToExt, acUnlinkFromExt, acDoAsTemplate})
+         {acSaveInNewDatabase, acCompactDatabase, acLinkToExt, acUnlinkFromExt, acDoAsTemplate})
         HoldDisabledWhileLocked(a);
     // The cover lies over the client area only: the menu bar, with Enter Password, stays usable.
     pnlHider = Panel(w->centralWidget(), "pnlHider");
@@ -422,12 +421,13 @@ void TFileCommands::SetPasswordLock(bool locked) {
         KivAction::ScheduleUpdate();
     }
     // Besides the named commands, those that read or change the protected topics.
-    for (QAction* a :
-         {static_cast<QAction*>(&datastructure_->SaveAsCommand()),
-          static_cast<QAction*>(acSaveInNewDatabase), SetPassword1, datastructure_->TemplateItem(),
-          static_cast<QAction*>(&print_->PrintCommand()), static_cast<QAction*>(acCompactDatabase),
-          static_cast<QAction*>(acLinkToExt), static_cast<QAction*>(acUnlinkFromExt)})
+    for (QAction* a : {static_cast<QAction*>(acSaveInNewDatabase), SetPassword1,
+                       static_cast<QAction*>(acCompactDatabase), static_cast<QAction*>(acLinkToExt),
+                       static_cast<QAction*>(acUnlinkFromExt)})
         a->setEnabled(!locked);
+    // The rooms that make them hold their own commands.
+    datastructure_->SetLocked(locked);
+    print_->SetLocked(locked);
     UpdateDoAsTemplate();
     // Covered is not enough: what lies under the cover takes no key and no click.
     for (QWidget* p : {k.pnlKiv, k.pnlCards, k.pnlBins, launch_->CardPanel()})

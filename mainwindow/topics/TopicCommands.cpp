@@ -49,10 +49,11 @@ void TTopicCommands::BuildComponents() {
     BuildInsertCommands();
     BuildMetaCard();
     BuildPinCard();
-    binsColumn_->RecycledBinAsked().Subscribe([this] { acShowRecycledBinExecute(); });
-    KivAction& bin = binsColumn_->ShowRecycledBinCommand();
-    ctx_.Window().addAction(&bin);
-    ctx_.Skeleton().View1->addAction(&bin);
+    acShowRecycledBin = Action(&ctx_.Window(), "acShowRecycledBin", QStringLiteral("Recycled Bin"));
+    ShowRecycledBinFull(false);
+    acShowRecycledBin->OnExecute = [this](KivAction*) { acShowRecycledBinExecute(); };
+    ctx_.Window().addAction(acShowRecycledBin);
+    ctx_.Skeleton().View1->addAction(acShowRecycledBin);
     // The key guard sees every key of the program first.
     qApp->installEventFilter(this);
 }

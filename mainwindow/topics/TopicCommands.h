@@ -9,7 +9,7 @@
 // Commands: acInsertBefore, acInsertAfter, acAddTopic, acInsertChild, acInsertLeft,
 // acToClone, acToJoin, acToSplit, acMarkToClipCard, acSetReadOnly, acSetReadOnlyBranch,
 // acToPin, acShowPin, acShowMetaCard; the topic branch of acCopy, acCut, acPaste, acDelete, acSelectAll (the
-// text card's commands); what the bins' acShowRecycledBin opens.
+// text card's commands); acShowRecycledBin and the Recycled Bin's window it opens.
 //
 // TopicCommands.cpp: the commands and their updates. TopicClipboard.cpp: copy, cut, paste,
 // delete. RecycledTopics.cpp: the Recycled Bin's window and what its restores do to the
@@ -87,6 +87,7 @@ public:
     void acShowRecycledBinExecute();
     // The command's picture: 20 while a store holds topics, else 6.
     void UpdateRecycledBinImage();
+    void ShowRecycledBinFull(bool full) override;
     TfrmRecycledBin* RecycledBinWindow() const { return frmRecycledBin_; }
 
     // ---- the pin card (PinCard.cpp) ----
@@ -106,6 +107,7 @@ public:
     void HideMetaCard() override;
     void SetMetaCardEnabled(bool on) override;
 
+    KivAction* acShowRecycledBin = nullptr;
     KivAction* acInsertBefore = nullptr;
     KivAction* acInsertAfter = nullptr;
     KivAction* acAddTopic = nullptr;

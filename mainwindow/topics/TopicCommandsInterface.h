@@ -13,6 +13,8 @@ public:
     virtual ~ITopicCommands() = default;
     // The meta-data card hidden, its command unchecked (hide all cards).
     virtual void HideMetaCard() = 0;
+    // The Recycled Bin command's picture: whether the bins it opens hold anything.
+    virtual void ShowRecycledBinFull(bool full) = 0;
     // A new topic at position + offset of the current panel (beside it, or as the first
     // child of row position - 1), optionally ready for typing its caption.
     virtual void InsertTopic(int position, bool asSibling, bool editMode, int offset) = 0;
