@@ -268,11 +268,11 @@ void TAppEvents::BuildButtons() {
 }
 
 void TAppEvents::WireViewSwitches() {
-    // The settings room makes and runs these and keeps their check states in "kiv.ini";
-    // the View menu holds them, and the bars follow Icon Titles.
+    // The settings room and the layouts (Always Show Bars) make and run these, and their
+    // checks are kept in "kiv.ini"; the View menu holds them, and the bars follow Icon Titles.
     const IWindowSettings::TViewSwitches switches = settings_->ViewSwitches();
     acIconTitles_ = switches.IconTitles;
-    acAlwaysShowBars_ = switches.AlwaysShowBars;
+    acAlwaysShowBars_ = &layouts_->AlwaysShowBarsCommand();
     BoxedTopicView1_ = switches.BoxedTopicView;
     settings_->IconTitlesToggled().Subscribe([this] { ApplyIconTitles(); });
 }

@@ -50,13 +50,18 @@ TLayouts::TLayouts(IWindowContext& ctx)
       browser_(ctx.Published()),
       textCard_(ctx.Published()),
       launch_(ctx.Published()),
-      panels_(ctx.Published()),
-      alwaysShowBars_(ctx.Published()) {
+      panels_(ctx.Published()) {
     ctx.Published().Publish<ILayouts>(*this);
     ctx.Published().Publish<IBrowserPanes>(*this);
 }
 
 void TLayouts::BuildComponents() {
+    // Read here when the outliner is hidden; the View menu holds it with the other switches.
+    acAlwaysShowBars =
+        Action(&ctx_.Window(), "acAlwaysShowBars", QStringLiteral("Always Show Bars"), true);
+    acAlwaysShowBars->OnExecute = [this](KivAction*) {
+        acAlwaysShowBars->setChecked(!acAlwaysShowBars->isChecked());
+    };
     BuildLayoutCommands();
     BuildPaneCommands();
     TWindowSkeleton& k = ctx_.Skeleton();
@@ -546,7 +551,7 @@ void TLayouts::acHideKivPanelExecute() {
             RecordPaneProportions();
             if (k.pnlNavPath->parentWidget() == k.pnlMain) k.pnlNavPath->hide();
             k.pnlKiv->hide();
-            if (!alwaysShowBars_->AlwaysShowBars()) {
+            if (!AlwaysShowBars()) {
                 k.pnlBMs->hide();
                 k.tsInterBase->hide();
                 k.tsOutLine->hide();

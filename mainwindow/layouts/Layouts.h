@@ -55,6 +55,9 @@ public:
     void ArrangePanels() override;
     void SetStoredLayout(int layout, bool compactSelection) override;
     bool CompactLayoutSelection() const override;
+    KivAction& AlwaysShowBarsCommand() override { return *acAlwaysShowBars; }
+    bool AlwaysShowBars() const override { return acAlwaysShowBars->Checked(); }
+    void SetAlwaysShowBars(bool on) override { acAlwaysShowBars->SetChecked(on); }
 
     // The stored layout applied once the window is built (as from a stacked layout for the
     // cards-beside ones, so that the panes are rebuilt).
@@ -78,6 +81,7 @@ public:
 
     std::array<KivAction*, kLayoutCount> LayoutActions{};
     std::array<QToolButton*, kLayoutCount> LayoutButtons{};
+    KivAction* acAlwaysShowBars = nullptr;
     KivAction* acHideKivPanel = nullptr;
     KivAction* acHideKivPanel2 = nullptr;
     KivAction* acHidePane = nullptr;
@@ -139,7 +143,6 @@ private:
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
     TNeed<IPanels> panels_;
-    TNeed<IAlwaysShowBars> alwaysShowBars_;
     int currentLayout_ = 0;
     int previousLayout_ = 0;
     TPaneRatios ratios_;

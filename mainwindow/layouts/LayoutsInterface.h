@@ -4,6 +4,8 @@
 
 namespace kiv {
 
+class KivAction;
+
 class ILayouts {
 public:
     // The layout in force, 0..7.
@@ -22,19 +24,14 @@ public:
     // The stored layout (applied once the window is built) and compact layout selection.
     virtual void SetStoredLayout(int layout, bool compactSelection) = 0;
     virtual bool CompactLayoutSelection() const = 0;
+    // Always Show Bars: whether the strips stay while the outliner is hidden; its command,
+    // for the View menu, and its check as "kiv.ini" keeps it.
+    virtual KivAction& AlwaysShowBarsCommand() = 0;
+    virtual bool AlwaysShowBars() const = 0;
+    virtual void SetAlwaysShowBars(bool on) = 0;
 
 protected:
     ~ILayouts() = default;
-};
-
-// What the layouts ask of the room that keeps Always Show Bars (the settings publish it):
-// whether the strips stay while the outliner is hidden.
-class IAlwaysShowBars {
-public:
-    virtual bool AlwaysShowBars() const = 0;
-
-protected:
-    ~IAlwaysShowBars() = default;
 };
 
 }  // namespace kiv

@@ -66,7 +66,6 @@ TWindowSettings::TWindowSettings(IWindowContext& ctx)
       nav_(ctx.Published()),
       datastructure_(ctx.Published()) {
     ctx.Published().Publish<IWindowSettings>(*this);
-    ctx.Published().Publish<IAlwaysShowBars>(*this);
 }
 
 void TWindowSettings::BuildComponents() {
@@ -78,11 +77,6 @@ void TWindowSettings::BuildComponents() {
     };
     connect(acIconTitles, &QAction::toggled, this,
             [this] { GuardCall([this] { iconTitlesToggled_.Fire(); }); });
-    acAlwaysShowBars = Action(w, "acAlwaysShowBars", QStringLiteral("Always Show Bars"), true);
-    // Read by the layouts when the outliner is hidden.
-    acAlwaysShowBars->OnExecute = [this](KivAction*) {
-        acAlwaysShowBars->setChecked(!acAlwaysShowBars->isChecked());
-    };
     BoxedTopicView1 = Item(w, "BoxedTopicView1", QStringLiteral("Boxed Topic View"), true);
     // A plain menu item, not a command: its check has already toggled.
     connect(BoxedTopicView1, &QAction::triggered, this,
@@ -137,7 +131,7 @@ void TWindowSettings::LoadSettings() {
     DefaultFontColor = s.dfColor;
     DefaultFontStyle = BitsToFontStyles(s.dfStyle);
     datastructure_->SetAutoBackup(s.AutoBackup);
-    acAlwaysShowBars->SetChecked(s.AlwaysShowBars);
+    layouts_->SetAlwaysShowBars(s.AlwaysShowBars);
     layouts_->SetStoredLayout(s.PanelsLayout, s.CompactLayoutSelection);
     BoxedTopicView1->setChecked(s.BoxedTopicView);
     for (TKivStringGrid* g : {panels_->Panel(1), panels_->Panel(2), panels_->Panel(3)})
@@ -180,7 +174,7 @@ void TWindowSettings::SaveSettings() {
     s.dfStyle = FontStylesToBits(DefaultFontStyle);
     s.AutoBackup = datastructure_->AutoBackup();
     s.NavArrows = nav.Arrows;
-    s.AlwaysShowBars = acAlwaysShowBars->Checked();
+    s.AlwaysShowBars = layouts_->AlwaysShowBars();
     s.DefaultDateTime = textCard_->DefaultDateTimeCode();
     const TOutlineViewSettings view = outline_->ViewSettings();
     s.Whitener = view.Whitener;

@@ -1,9 +1,9 @@
 #pragma once
 // The window's side of "kiv.ini": the settings applied at creation (geometry, the view
 // switches, the default font, the autoview delay) and collected at shut-down. Commands:
-// the view switches it restores (acIconTitles, acAlwaysShowBars,
-// BoxedTopicView1). The layout, the document view, the marks' and the path's switches and
-// the autoview delay belong to their rooms, which it asks through their interfaces.
+// the view switches it restores (acIconTitles, BoxedTopicView1). Always Show Bars, the
+// layout, the document view, the marks' and the path's switches and the autoview delay belong
+// to their rooms, which it asks through their interfaces.
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -32,7 +32,7 @@ namespace kiv {
 class IWindowContext;
 struct TStartGeometry;
 
-class TWindowSettings : public QObject, public IWindowSettings, public IAlwaysShowBars {
+class TWindowSettings : public QObject, public IWindowSettings {
     Q_OBJECT
 public:
     explicit TWindowSettings(IWindowContext& ctx);
@@ -47,14 +47,10 @@ public:
 
     int ColorSchemeIndex() const override { return CurrentSchemeIndex; }
     void SetColorSchemeIndex(int index) override { CurrentSchemeIndex = index; }
-    TViewSwitches ViewSwitches() const override {
-        return {acIconTitles, acAlwaysShowBars, BoxedTopicView1};
-    }
+    TViewSwitches ViewSwitches() const override { return {acIconTitles, BoxedTopicView1}; }
     TWindowEvent<>& IconTitlesToggled() override { return iconTitlesToggled_; }
 
     KivAction* acIconTitles = nullptr;
-    KivAction* acAlwaysShowBars = nullptr;
-    bool AlwaysShowBars() const override { return acAlwaysShowBars->Checked(); }
     QAction* BoxedTopicView1 = nullptr;
 
     // Read by the later panes: the colour scheme.

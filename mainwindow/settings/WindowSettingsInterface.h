@@ -19,7 +19,6 @@ public:
     // The view switches whose checks the settings keep, for the View menu.
     struct TViewSwitches {
         KivAction* IconTitles = nullptr;
-        KivAction* AlwaysShowBars = nullptr;
         QAction* BoxedTopicView = nullptr;
     };
     virtual TViewSwitches ViewSwitches() const = 0;
