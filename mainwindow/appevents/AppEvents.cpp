@@ -268,12 +268,13 @@ void TAppEvents::BuildButtons() {
 }
 
 void TAppEvents::WireViewSwitches() {
-    // The settings room and the layouts (Always Show Bars) make and run these, and their
-    // checks are kept in "kiv.ini"; the View menu holds them, and the bars follow Icon Titles.
+    // The settings room, the layouts (Always Show Bars) and the panels (Boxed Topic View) make
+    // and run these, and their checks are kept in "kiv.ini"; the View menu holds them, and the
+    // bars follow Icon Titles.
     const IWindowSettings::TViewSwitches switches = settings_->ViewSwitches();
     acIconTitles_ = switches.IconTitles;
     acAlwaysShowBars_ = &layouts_->AlwaysShowBarsCommand();
-    BoxedTopicView1_ = switches.BoxedTopicView;
+    BoxedTopicView1_ = panels_->BoxedTopicViewItem();
     settings_->IconTitlesToggled().Subscribe([this] { ApplyIconTitles(); });
 }
 

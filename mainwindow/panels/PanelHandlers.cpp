@@ -50,6 +50,10 @@ TPanelHandlers::TPanelHandlers(IWindowContext& ctx)
 void TPanelHandlers::BuildComponents() {
     QMainWindow* w = &ctx_.Window();
     QWidget* row = ctx_.Skeleton().pnlPanels;
+    BoxedTopicView1 = Item(w, "BoxedTopicView1", QStringLiteral("Boxed Topic View"), true);
+    // A plain menu item, not a command: its check has already toggled.
+    connect(BoxedTopicView1, &QAction::triggered, this,
+            [this] { GuardCall([this] { SetBoxedView(BoxedTopicView1->isChecked()); }); });
     EditMode = Action(w, "EditMode", QStringLiteral("Edit Mode"), true);
     EditMode->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     // The manager tells the window, which checks the action (EditModeOn, EditModeOff).

@@ -89,6 +89,8 @@ public:
     void SetExpandAll(bool on) override;
     void SetTextOnly(bool on) override;
     void SetBoxedView(bool on) override;
+    QAction* BoxedTopicViewItem() const override { return BoxedTopicView1; }
+    bool BoxedView() const override { return BoxedTopicView1->isChecked(); }
     void ApplyColorScheme() override;
     QPixmap TextBitmap() const override;
     QPixmap LinksBitmap() const override;
@@ -103,6 +105,7 @@ public:
     TKivStringGrid* sgdSecond = nullptr;
     TKivStringGrid* sgdThird = nullptr;
     KivAction* EditMode = nullptr;
+    QAction* BoxedTopicView1 = nullptr;
     KivAction* CompactNavigate = nullptr;
     KivAction* ExpandedNavigate = nullptr;
 

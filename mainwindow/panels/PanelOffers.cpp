@@ -48,6 +48,7 @@ void TPanelHandlers::SetTextOnly(bool on) {
 }
 
 void TPanelHandlers::SetBoxedView(bool on) {
+    BoxedTopicView1->setChecked(on);
     for (TKivStringGrid* g : Panels()) g->SetBoxedView(on);
 }
 

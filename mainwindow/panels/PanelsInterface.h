@@ -11,6 +11,8 @@
 #include "mainwindow/WindowContext.h"
 #include "platform/qt/ExceptionGuard.h"
 
+class QAction;
+
 namespace kiv {
 
 class BlockFile;
@@ -41,6 +43,10 @@ public:
     virtual bool ExpandAll() const = 0;
     virtual void SetExpandAll(bool on) = 0;
     virtual void SetTextOnly(bool on) = 0;
+    // Boxed Topic View: its item, for the View menu, and its check as "kiv.ini" keeps it;
+    // every panel follows the check.
+    virtual QAction* BoxedTopicViewItem() const = 0;
+    virtual bool BoxedView() const = 0;
     virtual void SetBoxedView(bool on) = 0;
     // The colour scheme's row colour on every panel outside the document view, and its
     // font's line pitch on all.

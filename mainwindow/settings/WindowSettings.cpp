@@ -77,10 +77,6 @@ void TWindowSettings::BuildComponents() {
     };
     connect(acIconTitles, &QAction::toggled, this,
             [this] { GuardCall([this] { iconTitlesToggled_.Fire(); }); });
-    BoxedTopicView1 = Item(w, "BoxedTopicView1", QStringLiteral("Boxed Topic View"), true);
-    // A plain menu item, not a command: its check has already toggled.
-    connect(BoxedTopicView1, &QAction::triggered, this,
-            [this] { GuardCall([this] { panels_->SetBoxedView(BoxedTopicView1->isChecked()); }); });
 }
 
 void TWindowSettings::ApplyGeometry(const TStartGeometry& g) {
@@ -133,9 +129,7 @@ void TWindowSettings::LoadSettings() {
     datastructure_->SetAutoBackup(s.AutoBackup);
     layouts_->SetAlwaysShowBars(s.AlwaysShowBars);
     layouts_->SetStoredLayout(s.PanelsLayout, s.CompactLayoutSelection);
-    BoxedTopicView1->setChecked(s.BoxedTopicView);
-    for (TKivStringGrid* g : {panels_->Panel(1), panels_->Panel(2), panels_->Panel(3)})
-        g->SetBoxedView(s.BoxedTopicView);
+    panels_->SetBoxedView(s.BoxedTopicView);
     TOutlineViewSettings view;
     view.Circles = s.DocViewNumber;
     view.Numbers = s.DocViewNumber2;
@@ -179,7 +173,7 @@ void TWindowSettings::SaveSettings() {
     const TOutlineViewSettings view = outline_->ViewSettings();
     s.Whitener = view.Whitener;
     s.CompactLayoutSelection = layouts_->CompactLayoutSelection();
-    s.BoxedTopicView = BoxedTopicView1->isChecked();
+    s.BoxedTopicView = panels_->BoxedView();
     s.DocViewNumber = view.Circles;
     s.DocViewNumber2 = view.Numbers;
     s.DocViewText = view.TextPointer;

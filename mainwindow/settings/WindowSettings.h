@@ -1,9 +1,9 @@
 #pragma once
 // The window's side of "kiv.ini": the settings applied at creation (geometry, the view
 // switches, the default font, the autoview delay) and collected at shut-down. Commands:
-// the view switches it restores (acIconTitles, BoxedTopicView1). Always Show Bars, the
-// layout, the document view, the marks' and the path's switches and the autoview delay belong
-// to their rooms, which it asks through their interfaces.
+// the view switch it restores (acIconTitles). Always Show Bars, Boxed Topic View, the layout,
+// the document view, the marks' and the path's switches and the autoview delay belong to their
+// rooms, which it asks through their interfaces.
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -47,11 +47,10 @@ public:
 
     int ColorSchemeIndex() const override { return CurrentSchemeIndex; }
     void SetColorSchemeIndex(int index) override { CurrentSchemeIndex = index; }
-    TViewSwitches ViewSwitches() const override { return {acIconTitles, BoxedTopicView1}; }
+    TViewSwitches ViewSwitches() const override { return {acIconTitles}; }
     TWindowEvent<>& IconTitlesToggled() override { return iconTitlesToggled_; }
 
     KivAction* acIconTitles = nullptr;
-    QAction* BoxedTopicView1 = nullptr;
 
     // Read by the later panes: the colour scheme.
     int CurrentSchemeIndex = 0;

@@ -19,7 +19,6 @@ public:
     // The view switches whose checks the settings keep, for the View menu.
     struct TViewSwitches {
         KivAction* IconTitles = nullptr;
-        QAction* BoxedTopicView = nullptr;
     };
     virtual TViewSwitches ViewSwitches() const = 0;
     // Fired whenever Icon Titles changes: the tool bars are laid out again for captions under
