@@ -177,8 +177,6 @@ TForm1::~TForm1() {
     if (created_ && !destroyed_) GuardCall([this] { FormDestroy(); });
     // The panels leave the manager with their widgets; the handles must not outlive us.
     datastructure_->ReleaseOpenPair();
-    // The panels' view of the open datastructure reads ours: it goes with us.
-    if (created_) SetOpenDatastructureSource({});
     // The features that are children of the window filter its widgets' events through this
     // context: they go now, before the widgets are taken down with events still to send.
     delete findChild<TLayouts*>();
@@ -205,8 +203,6 @@ void TForm1::FormCreate(const std::vector<std::string>& args) {
     InterBase().OnCurrentChanged = [this](TInterBase1*, const std::string& path) {
         datastructure_->OpenDatastructure(path, datastructure_->CreatingDatastructure());
     };
-    SetOpenDatastructureSource(
-        {[this] { return open_.BookMark.get(); }, [this] { return open_.Navigator.get(); }});
 
     k.pnlBrowser->hide();
     k.Splitter3->hide();

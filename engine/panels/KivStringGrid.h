@@ -182,6 +182,10 @@ public:
     // The nest this panel should show could not be read: it shows nothing and takes no topic
     // until a sound one is loaded.
     bool NestUnread = false;
+    // The open datastructure's entry and the trail of its current topic, where their owner
+    // keeps them (given by whoever makes the panel); null: none open, an empty trail.
+    const TBookMarkPtr* OpenEntry = nullptr;
+    const TNavigatorPtr* CurrentTrail = nullptr;
 
     // ---- events ----
     TItemChanged OnSelRowChanged;

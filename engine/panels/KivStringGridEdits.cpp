@@ -21,8 +21,8 @@ TPanelContext EditContext(const TKivStringGrid* g) {
     if (g->Tag > 1 && PanelsManagerExists())
         if (TKivStringGrid* prev = PanelsManager().PanelByNumber(g->Tag - 1))
             c.PrevModel = prev->Nester.get();
-    c.Trail = OpenTrail();
-    c.BookMark = OpenBookMark();
+    c.Trail = g->CurrentTrail ? g->CurrentTrail->get() : nullptr;
+    c.BookMark = g->OpenEntry ? g->OpenEntry->get() : nullptr;
     c.NestUnread = g->NestUnread;
     return c;
 }

@@ -241,9 +241,8 @@ void TAppEvents::BuildCommands() {
             [this] { GuardCall([this] { KIVHomepage1Click(); }); });
     w->addAction(acHelp);
     TNeed<IHelp>(ctx_.Published())->AddHelpItems({acHelp, acGetLastVersion, KIVHomepage1});
-    collector_->ConnectWhatsThis(this, [this](int context) {
-        GuardCall([this, context] { ShowWhatsThis(context); });
-    });
+    collector_->WhatsThisChosen().Subscribe(
+        [this](int context) { GuardCall([this, context] { ShowWhatsThis(context); }); });
 }
 
 void TAppEvents::BuildButtons() {
@@ -259,7 +258,7 @@ void TAppEvents::BuildButtons() {
     connect(btnCloseBins, &QToolButton::clicked, this,
             [this] { GuardCall([this] { btnCloseBinsClick(); }); });
     // The other rooms close the column through the bins (the outliner or the browser alone).
-    binsColumn_->SetCloseColumn([this] { btnCloseBinsClick(); });
+    binsColumn_->ColumnClosing().Subscribe([this] { btnCloseBinsClick(); });
 
     // The card pane's close button, at the end of the text card's caption line.
     btnCloseTextCard = CloseButton(k.pnlSimpleText, "btnCloseTextCard");
@@ -269,13 +268,14 @@ void TAppEvents::BuildButtons() {
 }
 
 void TAppEvents::WireViewSwitches() {
-    // The settings room makes and runs these and keeps their check states in "kiv.ini";
-    // the View menu holds them, and the bars follow Icon Titles.
+    // The settings room, the layouts (Always Show Bars) and the panels (Boxed Topic View) make
+    // and run these, and their checks are kept in "kiv.ini"; the View menu holds them, and the
+    // bars follow Icon Titles.
     const IWindowSettings::TViewSwitches switches = settings_->ViewSwitches();
     acIconTitles_ = switches.IconTitles;
-    acAlwaysShowBars_ = switches.AlwaysShowBars;
-    BoxedTopicView1_ = switches.BoxedTopicView;
-    settings_->SetIconTitlesLayout([this] { ApplyIconTitles(); });
+    acAlwaysShowBars_ = &layouts_->AlwaysShowBarsCommand();
+    BoxedTopicView1_ = panels_->BoxedTopicViewItem();
+    settings_->IconTitlesToggled().Subscribe([this] { ApplyIconTitles(); });
 }
 
 void TAppEvents::WireStatusHints() {

@@ -145,9 +145,7 @@ void TAutoLaunch::tmrAutoLaunchTimer() {
         launch_->LaunchLink(target, false, false);
 }
 
-void TAutoLaunch::LeaveBrowser() {
-    if (leaveBrowser_) leaveBrowser_();
-}
+void TAutoLaunch::LeaveBrowser() { browserNotNeeded_.Fire(); }
 
 bool TAutoLaunch::IsViewable(const std::string& link) {
     const std::string t = ResolvedLink(link);

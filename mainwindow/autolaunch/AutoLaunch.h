@@ -33,7 +33,7 @@ public:
     std::string FirstViewableLink(TKivStringGrid* grid, int row) override;
     void SetCtrlDown(bool down) override;
     void HoldAutoLaunch(bool held) override;
-    void SetLeaveBrowser(std::function<void()> leave) override { leaveBrowser_ = std::move(leave); }
+    TWindowEvent<>& BrowserNotNeeded() override { return browserNotNeeded_; }
     void CtrlNavigationKey() override;
 
     // The topic (grid, row) became current: the timer is armed for its links.
@@ -64,7 +64,7 @@ private:
 
     IWindowContext& ctx_;
     TNeed<ILaunchCard> launch_;
-    std::function<void()> leaveBrowser_;
+    TWindowEvent<> browserNotNeeded_;
 };
 
 }  // namespace kiv

@@ -2,8 +2,9 @@
 // What the other rooms of the main window ask of auto-launch: the delay the settings give,
 // the link a topic shows in the browser, and automatic viewing while Ctrl is held during
 // keyboard navigation of the outline (the key handling calls these).
-#include <functional>
 #include <string>
+
+#include "mainwindow/WindowContext.h"
 
 namespace kiv {
 
@@ -23,9 +24,9 @@ public:
     virtual void CtrlNavigationKey() = 0;
     // While held (a topic being inserted) topic changes arm nothing.
     virtual void HoldAutoLaunch(bool held) = 0;
-    // A topic without a viewable link: the browser pane closes unless the text card shares
-    // it. The browser's part, handed over as it builds.
-    virtual void SetLeaveBrowser(std::function<void()> leave) = 0;
+    // Fired for a topic without a viewable link: the browser pane closes unless the text card
+    // shares it.
+    virtual TWindowEvent<>& BrowserNotNeeded() = 0;
 };
 
 }  // namespace kiv

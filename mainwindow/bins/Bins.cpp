@@ -121,15 +121,8 @@ void TBins::BuildPanes() {
     SetImageIndex(acShowLaunchBin, 17);
     acShowTextBin = Action(w, "acShowTextBin", QStringLiteral("Text Bin"), true);
     SetImageIndex(acShowTextBin, 18);
-    acShowRecycledBin = Action(w, "acShowRecycledBin", QStringLiteral("Recycled Bin"));
-    SetImageIndex(acShowRecycledBin, 6);
-    acShowRecycledBin->OnExecute = [this](KivAction*) {
-        if (showRecycledBin_) showRecycledBin_();
-    };
     acCloseBins = Action(w, "acCloseBins", QStringLiteral("Close Bins"));
-    acCloseBins->OnExecute = [this](KivAction*) {
-        if (closeColumn_) closeColumn_();
-    };
+    acCloseBins->OnExecute = [this](KivAction*) { columnClosing_.Fire(); };
     acShowClipBin = Action(w, "acShowClipBin", QStringLiteral("Clip Bin"), true);
 
     txtTextBin = Named(new QTextEdit(), "txtTextBin");
@@ -404,7 +397,7 @@ void TBins::lbxClipCardDragDrop(QObject* source) {
 }
 
 void TBins::lbxTemplateDragDrop(QObject* source) {
-    if (qobject_cast<TKivStringGrid*>(source) && makeTemplate_) makeTemplate_();
+    if (qobject_cast<TKivStringGrid*>(source)) topicsDroppedOnTemplates_.Fire();
 }
 
 int TBins::DeleteSelectedLines(QListWidget* list, const std::function<void(int)>& removeEntry) {
@@ -485,14 +478,6 @@ void TBins::WatchTextBinEditor(QObject* filter) {
     txtTextBin->installEventFilter(filter);
 }
 
-KivAction& TBins::ShowRecycledBinCommand() {
-    BuildPanes();
-    return *acShowRecycledBin;
-}
-
-void TBins::SetShowRecycledBin(std::function<void()> show) { showRecycledBin_ = std::move(show); }
-
-void TBins::SetCloseColumn(std::function<void()> close) { closeColumn_ = std::move(close); }
 
 void TBins::CloseColumn() {
     BuildPanes();
@@ -619,7 +604,6 @@ void TBins::DeselectTemplates() {
     for (int i : SelectedRows(lbxTemplate)) lbxTemplate->item(i)->setSelected(false);
 }
 
-void TBins::SetMakeTemplate(std::function<void()> make) { makeTemplate_ = std::move(make); }
 
 void TBins::SetTemplateOpen(bool isTemplate) {
     BuildPanes();
@@ -639,12 +623,6 @@ void TBins::ShowBinsEmpty() {
     BuildPanes();
     SetImageIndex(acShowLaunchBin, 17);
     SetImageIndex(acShowTextBin, 18);
-    SetImageIndex(acShowRecycledBin, 6);
-}
-
-void TBins::ShowRecycledBinFull() {
-    BuildPanes();
-    SetImageIndex(acShowRecycledBin, 20);
 }
 
 void TBins::HideBinPanels() {

@@ -91,13 +91,10 @@ public:
     TRecycledRecord TemplateAt(int line) const override;
     void DeselectTemplates() override;
     void SetTemplateOpen(bool isTemplate) override;
-    void SetMakeTemplate(std::function<void()> make) override;
+    TWindowEvent<>& TopicsDroppedOnTemplates() override { return topicsDroppedOnTemplates_; }
     TBinList BinListOf(const QObject* source) const override;
     void ShowBinsEmpty() override;
-    void ShowRecycledBinFull() override;
-    KivAction& ShowRecycledBinCommand() override;
-    void SetShowRecycledBin(std::function<void()> show) override;
-    void SetCloseColumn(std::function<void()> close) override;
+    TWindowEvent<>& ColumnClosing() override { return columnClosing_; }
     void CloseColumn() override;
     std::vector<QWidget*> BinControls() override;
     void HideBinPanels() override;
@@ -116,7 +113,6 @@ public:
     KivAction* acShowTemplate = nullptr;
     KivAction* acShowLaunchBin = nullptr;
     KivAction* acShowTextBin = nullptr;
-    KivAction* acShowRecycledBin = nullptr;
     KivAction* acShowClipBin = nullptr;
     // The other rooms close the column by this command.
     KivAction* acCloseBins = nullptr;
@@ -176,9 +172,8 @@ private:
     IWindowContext& ctx_;
     TNeed<ILaunchCard> launch_;
     // What other rooms do for the bins' commands and drops (handed over as they build).
-    std::function<void()> makeTemplate_;
-    std::function<void()> showRecycledBin_;
-    std::function<void()> closeColumn_;
+    TWindowEvent<> topicsDroppedOnTemplates_;
+    TWindowEvent<> columnClosing_;
     bool panesBuilt_ = false;
     bool locked_ = false;
     std::vector<QWidget*> panels_;

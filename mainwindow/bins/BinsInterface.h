@@ -5,10 +5,10 @@
 // it fills or reads.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 #include "engine/core/RecycledBin.h"
+#include "mainwindow/WindowContext.h"
 
 class QObject;
 class QTextEdit;
@@ -70,29 +70,21 @@ public:
     virtual void DeselectTemplates() = 0;
     // The template datastructure itself is open: its own bin is no use.
     virtual void SetTemplateOpen(bool isTemplate) = 0;
-    // A topic dropped onto the bin's list makes a new template: the file commands' part,
-    // handed over as they build.
-    virtual void SetMakeTemplate(std::function<void()> make) = 0;
+    // Fired for a topic dropped onto the bin's list: it makes a new template.
+    virtual TWindowEvent<>& TopicsDroppedOnTemplates() = 0;
 };
 
-// The column of bins as a whole, and the Recycled Bin's command.
+// The column of bins as a whole.
 class IBinsColumn {
 public:
     virtual ~IBinsColumn() = default;
     // Which bin list a drag comes from.
     enum class TBinList { None, Clip, Template, Launch };
     virtual TBinList BinListOf(const QObject* source) const = 0;
-    // The pictures of empty bins (Resource, Text, Recycled), as after a close.
+    // The pictures of empty bins (Resource, Text), as after a close.
     virtual void ShowBinsEmpty() = 0;
-    virtual void ShowRecycledBinFull() = 0;
-    // Recycled Bin, whose picture the topics set to show whether it holds anything.
-    virtual KivAction& ShowRecycledBinCommand() = 0;
-    // What the command opens (the Recycled Bin's window): the topics' part, handed over as
-    // they build.
-    virtual void SetShowRecycledBin(std::function<void()> show) = 0;
-    // The column closes (the outliner or the browser alone): the window's part, handed over
-    // by the application events as they build; nothing while Busy.
-    virtual void SetCloseColumn(std::function<void()> close) = 0;
+    // Fired as the column is closed (the outliner or the browser alone); nothing while Busy.
+    virtual TWindowEvent<>& ColumnClosing() = 0;
     virtual void CloseColumn() = 0;
     // The bins' lists and the Text Bin's editor, over which the status hint is cleared.
     virtual std::vector<QWidget*> BinControls() = 0;

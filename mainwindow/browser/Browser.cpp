@@ -85,8 +85,10 @@ TBrowser::TBrowser(IWindowContext& ctx)
       binsColumn_(ctx.Published()),
       autoLaunch_(ctx.Published()),
       resourceBin_(ctx.Published()),
-      panels_(ctx.Published()) {
+      panels_(ctx.Published()),
+      panes_(ctx.Published()) {
     ctx.Published().Publish<IBrowser>(*this);
+    ctx.Published().Publish<ILinkBrowser>(*this);
 }
 
 TBrowser::~TBrowser() = default;
@@ -114,10 +116,7 @@ void TBrowser::BuildComponents() {
     BuildActions();
     QString why;
     // The launch card's links show here while a browser can be made.
-    if (GetBrowserEngine().Available(why))
-        launch_->SetBrowser([this](const std::string& address, bool makeRoom) {
-            return OpenLink(address, makeRoom);
-        });
+    if (GetBrowserEngine().Available(why)) showsLinks_ = true;
     else whyNot_ = why;
 }
 
@@ -238,7 +237,7 @@ void TBrowser::BuildActions() {
     acAddWebLinkToCurrentTopic->OnUpdate = [this](KivAction*) { UpdateAddActions(); };
     for (KivAction* a : {acOpenBrowser, acShowTextCard, acAddWebLinkToNewTopic}) w->addAction(a);
     // A topic without a viewable link takes the browser away, unless the text card shares it.
-    autoLaunch_->SetLeaveBrowser([this] {
+    autoLaunch_->BrowserNotNeeded().Subscribe([this] {
         if (isShown(ctx_.Skeleton().pnlBrowser) && !acShowTextCard->Checked())
             acOpenBrowser->Execute();
     });
@@ -292,7 +291,7 @@ bool TBrowser::MakePane() {
     if (!pane_) {
         whyNot_ = why;
         acOpenBrowser->Tag = 1;
-        launch_->SetBrowser({});
+        showsLinks_ = false;
         return false;
     }
     pnlWeb->layout()->addWidget(pane_->Widget());

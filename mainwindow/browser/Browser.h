@@ -32,7 +32,7 @@ class IWindowContext;
 struct TWindowEvents;
 class TBrowserPane;
 
-class TBrowser : public QObject, public IBrowser {
+class TBrowser : public QObject, public IBrowser, public ILinkBrowser {
     Q_OBJECT
 public:
     static constexpr int kMaxVisitedLinks = 20;
@@ -53,7 +53,12 @@ public:
     bool IsShowing(const std::string& link) const override;
     void OutlinerShownChanged(bool shown) override;
     void SetTextCardHeight(int height) override;
-    void SetPaneHooks(TPaneHooks hooks) override { panes_ = std::move(hooks); }
+
+    // ---- ILinkBrowser ----
+    bool ShowsLinks() const override { return showsLinks_; }
+    bool ShowLink(const std::string& address, bool makeRoom) override {
+        return OpenLink(address, makeRoom);
+    }
 
     // Shows or hides the browser pane; the first show makes the browser.
     void acOpenBrowserExecute();
@@ -115,13 +120,9 @@ private:
     QString FileCaption() const;
     void UpdateAddActions();
     void DragLink();
-    bool OutlinerShown() const { return panes_.OutlinerShown && panes_.OutlinerShown(); }
-    void HideOrShowOutliner() {
-        if (panes_.HideOrShowOutliner) panes_.HideOrShowOutliner();
-    }
-    void HideOrShowCardPane() {
-        if (panes_.HideOrShowCardPane) panes_.HideOrShowCardPane();
-    }
+    bool OutlinerShown() const { return panes_->OutlinerShown(); }
+    void HideOrShowOutliner() { panes_->HideOrShowOutliner(); }
+    void HideOrShowCardPane() { panes_->HideOrShowCardPane(); }
 
     IWindowContext& ctx_;
     TNeed<ILaunchCard> launch_;
@@ -129,7 +130,9 @@ private:
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<IResourceBin> resourceBin_;
     TNeed<IPanels> panels_;
-    TPaneHooks panes_;
+    TNeed<IBrowserPanes> panes_;
+    // Set once a browser engine is at hand; cleared when the browser could not be made.
+    bool showsLinks_ = false;
     std::unique_ptr<TBrowserPane> pane_;
     QString whyNot_;
     // The splitter over the text card's pane, and a drag of it: where it started and the

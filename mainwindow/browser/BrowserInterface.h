@@ -2,8 +2,8 @@
 // What the other rooms of the main window ask of the embedded browser: its list of visited
 // addresses, kept in "kiv.ini" section "VisitedLinks"; whether it or the text card under it
 // is shown in the card pane, and the switches between them; the page it shows; and what the
-// layouts tell it of the panes and hand it to move them.
-#include <functional>
+// layouts tell it of the panes. What it asks of the room that arranges the panes is
+// IBrowserPanes.
 #include <string>
 
 namespace kiv {
@@ -37,14 +37,17 @@ public:
     // The text card's height under the browser (kept within the pane); nothing while the
     // text card is not beside a shown browser.
     virtual void SetTextCardHeight(int height) = 0;
-    // The layouts' part, handed over as they subscribe: whether the outliner is shown, and
-    // the outliner pane and the card pane hidden or shown as their commands do.
-    struct TPaneHooks {
-        std::function<bool()> OutlinerShown;
-        std::function<void()> HideOrShowOutliner;
-        std::function<void()> HideOrShowCardPane;
-    };
-    virtual void SetPaneHooks(TPaneHooks hooks) = 0;
+};
+
+// What the browser's commands need of the room that arranges the window's panes (the layouts
+// publish it): whether the outliner is shown, and the outliner pane and the card pane hidden
+// or shown as their commands do.
+class IBrowserPanes {
+public:
+    virtual ~IBrowserPanes() = default;
+    virtual bool OutlinerShown() const = 0;
+    virtual void HideOrShowOutliner() = 0;
+    virtual void HideOrShowCardPane() = 0;
 };
 
 }  // namespace kiv

@@ -377,6 +377,7 @@ void TfrmSwallow::acOpenResourceBinExecute() {
 TCollector::TCollector(IWindowContext& ctx)
     : ctx_(ctx), drops_(ctx.Published()), search_(ctx.Published()), print_(ctx.Published()) {
     ctx.Published().Publish<ICollector>(*this);
+    ctx.Published().Publish<ICollectorPicture>(*this);
 }
 
 void TCollector::BuildComponents() {
@@ -385,10 +386,13 @@ void TCollector::BuildComponents() {
     swallow_->SetMainWindow(&ctx_);
     // Drops from other programs reach the drop panel through the main window's combo
     // target; the picture opens while one is over it.
-    TfrmSwallow* s = swallow_;
-    drops_->RegisterCollector(s->DropPanel, [s](const QString& picture) {
-        s->ShowOpenSwallow(picture == QLatin1String("openswallow"));
-    });
+    drops_->RegisterCollector(swallow_->DropPanel);
+    // Its e-mail and "What's This?" items are told to whoever hears, while this window lives.
+    if (QAction* item = swallow_->SendEmail1)
+        connect(item, &QAction::triggered, this, [this] { sendEmailChosen_.Fire(); });
+    if (QAction* item = swallow_->WhatsThis1)
+        connect(item, &QAction::triggered, this,
+                [this, item] { whatsThisChosen_.Fire(item->data().toInt()); });
     ctx_.Window().installEventFilter(this);
 }
 
@@ -421,15 +425,8 @@ QPoint TCollector::Position() const { return swallow_->pos(); }
 
 void TCollector::MoveTo(QPoint at) { swallow_->move(at); }
 
-void TCollector::ConnectSendEmail(QObject* receiver, std::function<void()> handler) {
-    if (QAction* item = swallow_->SendEmail1)
-        connect(item, &QAction::triggered, receiver, std::move(handler));
-}
-
-void TCollector::ConnectWhatsThis(QObject* receiver, std::function<void(int)> handler) {
-    if (QAction* item = swallow_->WhatsThis1)
-        connect(item, &QAction::triggered, receiver,
-                [item, handler = std::move(handler)] { handler(item->data().toInt()); });
+void TCollector::ShowCollectorPicture(const QString& picture) {
+    if (swallow_) swallow_->ShowOpenSwallow(picture == QLatin1String("openswallow"));
 }
 
 }  // namespace kiv

@@ -125,7 +125,7 @@ extern TfrmSwallow* frmSwallow;
 // The main window's side of the collector: it attaches the window to the collector the
 // start-up made (or to one of its own when the main window is made alone, as tests do),
 // minimises by hiding, and on every show brings back what the collector put away.
-class TCollector : public QObject, public ICollector {
+class TCollector : public QObject, public ICollector, public ICollectorPicture {
     Q_OBJECT
 public:
     explicit TCollector(IWindowContext& ctx);
@@ -137,8 +137,9 @@ public:
     QPoint Position() const override;
     void MoveTo(QPoint at) override;
     QWidget& TopWindow() override { return *swallow_; }
-    void ConnectSendEmail(QObject* receiver, std::function<void()> handler) override;
-    void ConnectWhatsThis(QObject* receiver, std::function<void(int helpContext)> handler) override;
+    TWindowEvent<>& SendEmailChosen() override { return sendEmailChosen_; }
+    TWindowEvent<int>& WhatsThisChosen() override { return whatsThisChosen_; }
+    void ShowCollectorPicture(const QString& picture) override;
 
     // What the main window's show brings back: the text bin goes home from its window, the
     // find dialog and the print window that the collector's hiding closed are opened again.
@@ -153,6 +154,8 @@ private:
     TNeed<ISearch> search_;
     TNeed<IPrint> print_;
     std::unique_ptr<TfrmSwallow> own_;
+    TWindowEvent<> sendEmailChosen_;
+    TWindowEvent<int> whatsThisChosen_;
     TfrmSwallow* swallow_ = nullptr;
 };
 

@@ -3,7 +3,8 @@
 // for what locks windows while saving, and the handlers of its e-mail and
 // "What's This?" items.
 #include <QPoint>
-#include <functional>
+
+#include "mainwindow/WindowContext.h"
 
 class QObject;
 class QWidget;
@@ -19,12 +20,10 @@ public:
     virtual void MoveTo(QPoint at) = 0;
     // The collector's own top-level window.
     virtual QWidget& TopWindow() = 0;
-    // Choosing the collector's e-mail item runs handler while receiver lives.
-    virtual void ConnectSendEmail(QObject* receiver, std::function<void()> handler) = 0;
-    // Choosing its "What's This?" runs handler with the item's help context while receiver
-    // lives.
-    virtual void ConnectWhatsThis(QObject* receiver,
-                                  std::function<void(int helpContext)> handler) = 0;
+    // Fired as the collector's e-mail item is chosen.
+    virtual TWindowEvent<>& SendEmailChosen() = 0;
+    // Fired as its "What's This?" is chosen, with the item's help context.
+    virtual TWindowEvent<int>& WhatsThisChosen() = 0;
 };
 
 }  // namespace kiv

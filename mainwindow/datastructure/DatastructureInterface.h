@@ -4,9 +4,10 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "mainwindow/WindowContext.h"
 
 class QAction;
 
@@ -49,22 +50,15 @@ public:
 
     // The active panel's current topic appended to the current trail.
     virtual void AddCurrentTopicToMarks() = 0;
-    // The marks' part: how a topic joins a trail; handed over by the marks as they subscribe.
-    virtual void SetTopicToMarks(std::function<void(TNavigator& trail)> add) = 0;
-    // The file commands' part, handed over as they subscribe: whether a command copies
-    // from the open pair (no other may open then), and the password lock a datastructure
-    // opens under.
-    struct TFileCommandHooks {
-        std::function<bool()> Copying;
-        std::function<void(bool locked)> SetPasswordLock;
-    };
-    virtual void SetFileCommandHooks(TFileCommandHooks hooks) = 0;
+    // The open datastructure's current trail (Open().Navigator) is changed only here.
+    virtual void SetNavigator(TNavigatorPtr trail) = 0;
+    // Fired as a datastructure opens: whether it opens under its password lock.
+    virtual TWindowEvent<bool>& PasswordLockOnOpen() = 0;
 
     // Items of the File menu put before the recent files, as a group of their own.
     virtual void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) = 0;
-    // Save Datastructure As... and the Template item, which a password lock holds disabled.
-    virtual KivAction& SaveAsCommand() = 0;
-    virtual QAction* TemplateItem() = 0;
+    // The password lock: Save Datastructure As... and the Template item are held disabled.
+    virtual void SetLocked(bool locked) = 0;
     // The Datastructures Auto Backup switch, as the settings keep it.
     virtual bool AutoBackup() const = 0;
     virtual void SetAutoBackup(bool on) = 0;

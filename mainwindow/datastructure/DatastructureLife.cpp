@@ -126,8 +126,10 @@ TDatastructureLife::TDatastructureLife(IWindowContext& ctx)
       resourceBin_(ctx.Published()),
       templateBin_(ctx.Published()),
       binsColumn_(ctx.Published()),
-      topics_(ctx.Published()) {
+      topics_(ctx.Published()),
+      trailMarks_(ctx.Published()) {
     ctx.Published().Publish<IDatastructure>(*this);
+    ctx.Published().Publish<ILinkedDatastructure>(*this);
 }
 
 void TDatastructureLife::Subscribe(TWindowEvents& events) {
@@ -136,10 +138,6 @@ void TDatastructureLife::Subscribe(TWindowEvents& events) {
     SetTransactionUndoneHook([this] {
         QTimer::singleShot(0, this, [this] { GuardCall([this] { ShowStoredAgain(); }); });
     });
-    // A panel's or the path's link to an external datastructure opens it here.
-    const auto openLinked = [this](const std::string& path) { OpenDatastructureFile(path); };
-    panels_->SetOpenLinked(openLinked);
-    nav_->SetDatastructureHooks(openLinked, [this] { AddCurrentTopicToMarks(); });
     // The open datastructure's first topic goes into the panes, unless a feature heard
     // before (the current thread's navigation) has shown the topic already: the card is
     // laid out once.
@@ -158,6 +156,9 @@ void TDatastructureLife::BuildComponents() {
     acCreateDatabase->OnExecute = [this](KivAction* a) { acCreateDatabaseExecute(a); };
     acSaveDatabaseAs = Action(w, "acSaveDatabaseAs", QStringLiteral("Save Datastructure As..."));
     acSaveDatabaseAs->OnExecute = [this](KivAction* a) { acCreateDatabaseExecute(a); };
+    acSaveDatabaseAs->OnUpdate = [this](KivAction* s) {
+        if (locked_) s->SetEnabled(false);
+    };
     acAutoBackup = Action(w, "acAutoBackup", QStringLiteral("Datastructures Auto Backup"), true);
     acAutoBackup->AutoCheck = true;
     acAutoBackup->OnExecute = [](KivAction*) {};
@@ -420,7 +421,7 @@ bool TDatastructureLife::SwitchTo(const std::string& path, bool createWhenMissin
 
 bool TDatastructureLife::AcceptBeforeClose(const std::string& path, bool createWhenMissing) {
     if (UpperCase(ExtensionOf(path)) != ".KIV") return false;
-    if (fileCommands_.Copying && fileCommands_.Copying()) {
+    if (panels_->Copying()) {
         // Only a road that does not wait gets here; the pair stays with the command.
         KeepOpenOneCurrent();
         MessageDlg(
@@ -485,7 +486,7 @@ uint32_t TDatastructureLife::OpenPair(const std::string& path, bool createWhenMi
     ctx_.Pair() = OpenDatastructurePair(path, createWhenMissing);
     split = true;
     ctx_.Open().BookMark = entry;
-    ctx_.Open().Navigator = Navigator();
+    SetNavigator(Navigator());
     ctx_.Open().Navigator->Clear();
 
     const bool isTemplate = IsTemplate(path);
@@ -507,8 +508,7 @@ void TDatastructureLife::LoadBookMarkState(const std::string& path) {
     mark.Path = path;
     CurrentPanel = 1;
     panels_->Panel(1)->Nester->Clear();
-    if (fileCommands_.SetPasswordLock)
-        fileCommands_.SetPasswordLock(!mark.PasswordAccepted && !mark.Password.empty());
+    passwordLockOnOpen_.Fire(!mark.PasswordAccepted && !mark.Password.empty());
 }
 
 void TDatastructureLife::LoadPanelOne(uint32_t rootNest) {
@@ -541,7 +541,7 @@ void TDatastructureLife::UndoFailedOpen(const std::string& path, bool split,
     ReleaseOpenPair();
     if (split) GuardCall([&] { PackDatastructure(path); });
     ctx_.Open().BookMark = nullptr;
-    ctx_.Open().Navigator = Navigator();
+    SetNavigator(Navigator());
     ctx_.Open().Navigator->Clear();
     InterBase().SetCurrentIndex(-1);
     loading.reset();
@@ -605,10 +605,16 @@ void TDatastructureLife::RememberOpened(const std::string& path) {
     batch.Commit();
 }
 
+void TDatastructureLife::SetLocked(bool locked) {
+    locked_ = locked;
+    for (QAction* a : {static_cast<QAction*>(acSaveDatabaseAs), Template1}) a->setEnabled(!locked);
+}
+
 void TDatastructureLife::CloseDatastructure() {
     ctx_.FlushCurrentRow();
     const FlagGuard loading(ctx_.Open().Loading);
     binsColumn_->ShowBinsEmpty();
+    topics_->ShowRecycledBinFull(false);
     AddCurrentTopicToMarks();
     std::exception_ptr failure;
     if (panels_->Panel(1)->Nester->NestFile() && panels_->Panel(1)->Nester->CardFile()) {
@@ -680,7 +686,7 @@ std::string TDatastructureLife::ReadDatastructureCards() {
     RecycledBin().LoadFromString(read(kDBCardRecycled, "the Recycled Bin"));
     if (RecycledBin().Trails.Count() == 0) RecycledBin().Clear();
     LostBin().LoadFromString(read(kDBCardLostBin, "the lost branches"));
-    if (RecycledBin().Count() > 0 || LostBin().Count() > 0) binsColumn_->ShowRecycledBinFull();
+    if (RecycledBin().Count() > 0 || LostBin().Count() > 0) topics_->ShowRecycledBinFull(true);
     if (unread.empty()) return {};
     return unread + ": " + reason;
 }
@@ -713,7 +719,7 @@ void TDatastructureLife::WriteDatastructureCards() {
 }
 
 void TDatastructureLife::AddCurrentTopicToMarks() {
-    if (ctx_.Open().Navigator && topicToMarks_) topicToMarks_(*ctx_.Open().Navigator);
+    if (ctx_.Open().Navigator) trailMarks_->AddCurrentTopicToMarks(*ctx_.Open().Navigator);
 }
 
 void TDatastructureLife::SetLastOpenedCaptions(const std::vector<std::string>& entries) {

@@ -50,7 +50,7 @@ struct TTextBinCard {
 };
 TTextBinCard SplitTextBinCard(std::string_view card);
 
-class TDatastructureLife : public QObject, public IDatastructure {
+class TDatastructureLife : public QObject, public IDatastructure, public ILinkedDatastructure {
     Q_OBJECT
 public:
     explicit TDatastructureLife(IWindowContext& ctx);
@@ -103,10 +103,9 @@ public:
 
     // The active panel's current topic appended to the current trail.
     void AddCurrentTopicToMarks() override;
-    void SetTopicToMarks(std::function<void(TNavigator& trail)> add) override {
-        topicToMarks_ = std::move(add);
-    }
-    void SetFileCommandHooks(TFileCommandHooks hooks) override { fileCommands_ = std::move(hooks); }
+    void OpenLinkedDatastructure(const std::string& path) override { OpenDatastructureFile(path); }
+    TWindowEvent<bool>& PasswordLockOnOpen() override { return passwordLockOnOpen_; }
+    void SetNavigator(TNavigatorPtr trail) override { ctx_.Open().Navigator = std::move(trail); }
     // The handles of the open pair leave the panels and the bookmark, then close.
     void ReleaseOpenPair();
     // The datastructure-level cards from the bins, the text bin and the marks, as closing writes them.
@@ -116,8 +115,7 @@ public:
     bool IsTemplatePath(const std::string& path) const override { return IsTemplate(path); }
     void TellUnreadCards(const std::string& unread) override;
     void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) override;
-    KivAction& SaveAsCommand() override { return *acSaveDatabaseAs; }
-    QAction* TemplateItem() override { return Template1; }
+    void SetLocked(bool locked) override;
     bool AutoBackup() const override { return acAutoBackup->Checked(); }
     void SetAutoBackup(bool on) override { acAutoBackup->SetChecked(on); }
     const std::string& DatastructurePath() const override { return panels_->DatastructurePath(); }
@@ -190,8 +188,9 @@ private:
     TNeed<ITemplateBin> templateBin_;
     TNeed<IBinsColumn> binsColumn_;
     TNeed<ITopicCommands> topics_;
-    std::function<void(TNavigator& trail)> topicToMarks_;
-    TFileCommandHooks fileCommands_;
+    TNeed<ITrailMarks> trailMarks_;
+    TWindowEvent<bool> passwordLockOnOpen_;
+    bool locked_ = false;
     bool creating_ = false;
     bool switching_ = false;
     bool settingsReported_ = false;

@@ -17,8 +17,13 @@ TDrops::TDrops(IWindowContext& ctx)
       fileCommands_(ctx.Published()),
       hoist_(ctx.Published()),
       textBin_(ctx.Published()),
-      resourceBin_(ctx.Published()) {
+      resourceBin_(ctx.Published()),
+      collectorPicture_(ctx.Published()) {
     ctx.Published().Publish<IDrops>(*this);
+    ShowCollectorPicture = [this](const QString& picture) {
+        collectorPicture_->ShowCollectorPicture(picture);
+    };
+    ctx.Published().Publish<IDropMarker>(*this);
 }
 
 TDrops::~TDrops() = default;

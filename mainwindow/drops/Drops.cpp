@@ -51,7 +51,6 @@ QPixmap AppendPicture(bool highlighted) {
 }  // namespace
 
 void TDrops::BuildComponents() {
-    panels_->SetDropMarker([this](TKivStringGrid* grid, int row) { ShowDropMarker(grid, row); });
     TWindowSkeleton& k = ctx_.Skeleton();
     QMainWindow* w = &ctx_.Window();
     pnlDropBox = Panel(w, "pnlDropBox");
@@ -76,10 +75,8 @@ void TDrops::BuildComponents() {
     k.View1->addAction(&textBin_->ShowTextBinCommand());
 }
 
-void TDrops::RegisterCollector(QWidget* dropPanel,
-                               std::function<void(const QString&)> showPicture) {
+void TDrops::RegisterCollector(QWidget* dropPanel) {
     dropPanel_ = dropPanel;
-    showCollectorPicture_ = std::move(showPicture);
     if (dropPanel) AddDropTarget(dropPanel);
 }
 
@@ -95,7 +92,7 @@ void TDrops::DropComTagEnter(QWidget* Target, uint32_t& Effect) {
 
 void TDrops::DropComTagLeave(QWidget* Target) {
     if (dropPanel_ && Target == dropPanel_) {
-        if (showCollectorPicture_) showCollectorPicture_(QStringLiteral("swallow"));
+        ShowCollectorPicture(QStringLiteral("swallow"));
         SetDragImage(true);
     }
 }
@@ -109,7 +106,7 @@ uint32_t TDrops::EnterOn(QWidget* target, const TDropContent& drop, uint32_t eff
     // Without the password nothing of the datastructure changes, its bins included.
     if (Locked()) return kNoDropEffect;
     if (target && target == dropPanel_) {
-        if (showCollectorPicture_) showCollectorPicture_(QStringLiteral("openswallow"));
+        ShowCollectorPicture(QStringLiteral("openswallow"));
         SetDragImage(false);
         return effect;
     }
@@ -122,8 +119,7 @@ bool TDrops::DropOn(QWidget* target, const TDropContent& dropped, QPoint point) 
     // A long operation (a search, the wait panel) has the topics; nothing changes under it.
     if (!target || ctx_.IsBusy()) return false;
     if (Locked()) {
-        if (target == dropPanel_ && showCollectorPicture_)
-            showCollectorPicture_(QStringLiteral("swallow"));
+        if (target == dropPanel_) ShowCollectorPicture(QStringLiteral("swallow"));
         return false;
     }
     const TDropContent drop = OneThing(dropped);
@@ -180,7 +176,7 @@ void TDrops::SetCaptionFromText(TKivStringGrid* grid, int row, const std::string
 }
 
 void TDrops::DropOnCollector(const TDropContent& drop) {
-    if (showCollectorPicture_) showCollectorPicture_(QStringLiteral("swallow"));
+    ShowCollectorPicture(QStringLiteral("swallow"));
     AddToLaunchBin(drop);
     QTextEdit* bin = TextBinEditor;
     if (drop.Text.empty() || !bin) return;

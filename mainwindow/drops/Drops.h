@@ -36,7 +36,7 @@ class IWindowContext;
 class TDropComboTarget;
 class TKivStringGrid;
 
-class TDrops : public QObject, public IDrops {
+class TDrops : public QObject, public IDrops, public IDropMarker {
     Q_OBJECT
 public:
     explicit TDrops(IWindowContext& ctx);
@@ -57,10 +57,10 @@ public:
     // thing of it (OneThing). While the datastructure is locked, everything is refused.
     uint32_t EnterOn(QWidget* target, const TDropContent& drop, uint32_t effect);
     bool DropOn(QWidget* target, const TDropContent& drop, QPoint point);
-    // The collector window's drop panel and the picture it shows ("swallow" or
-    // "openswallow"); the collector registers them when it is made.
-    void RegisterCollector(QWidget* dropPanel,
-                           std::function<void(const QString& picture)> showPicture) override;
+    // The collector window's drop panel; the collector registers it when it is made.
+    void RegisterCollector(QWidget* dropPanel) override;
+    // The collector's picture ("swallow" or "openswallow"); tests put their own.
+    std::function<void(const QString& picture)> ShowCollectorPicture;
 
     // Files or the web address of a drop into the launch bin list.
     void AddToLaunchBin(const TDropContent& drop);
@@ -68,7 +68,7 @@ public:
     // ---- the drop box ----
     // The drop box over the row of the panel, highlighted; a row below 0 takes it away. The
     // panels show it through the hand-over of BuildComponents.
-    void ShowDropMarker(TKivStringGrid* grid, int row);
+    void ShowDropMarker(TKivStringGrid* grid, int row) override;
     void imDropBoxDragOver(QObject* Source, bool& Accept);
     void imDropBoxDragDrop(QObject* Source);
     // Laid over the row under the mouse while topics are dragged; imDropBox shows picture 0
@@ -120,7 +120,7 @@ private:
     TNeed<ITextBin> textBin_;
     TNeed<IResourceBin> resourceBin_;
     QPointer<QWidget> dropPanel_;
-    std::function<void(const QString&)> showCollectorPicture_;
+    TNeed<ICollectorPicture> collectorPicture_;
 };
 
 }  // namespace kiv

@@ -38,7 +38,7 @@ void TEmailCommands::BuildComponents() {
     acSendEmail->setVisible(false);
     acSendEmail->setEnabled(false);
     ctx_.Skeleton().File1->addAction(acSendEmail);
-    collector_->ConnectSendEmail(this, [this] { GuardCall([this] { SendEmail1Click(); }); });
+    collector_->SendEmailChosen().Subscribe([this] { GuardCall([this] { SendEmail1Click(); }); });
 }
 
 TEmailCommands::~TEmailCommands() = default;

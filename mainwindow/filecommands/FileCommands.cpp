@@ -22,6 +22,7 @@
 #include "engine/core/Navigation.h"
 #include "engine/core/OutlineEdits.h"
 #include "engine/panels/KivStringGrid.h"
+#include "engine/panels/PanelBranchCopy.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
 #include "mainwindow/MainHelpers.h"
@@ -95,7 +96,7 @@ void TFileCommands::BuildComponents() {
     acDoAsTemplate->setAutoRepeat(false);  // once per key press
     acDoAsTemplate->OnExecute = [this](KivAction*) { acDoAsTemplateExecute(); };
     w->addAction(acDoAsTemplate);
-    templateBin_->SetMakeTemplate([this] { acDoAsTemplate->Execute(); });
+    templateBin_->TopicsDroppedOnTemplates().Subscribe([this] { acDoAsTemplate->Execute(); });
     acLinkToExt = Action(w, "acLinkToExt", QStringLiteral("Link To External Datastructure..."));
     acLinkToExt->OnExecute = [this](KivAction*) { acLinkToExtExecute(); };
     acUnlinkFromExt =
@@ -117,8 +118,7 @@ void TFileCommands::BuildComponents() {
                                               acReturnToBackup, SetPassword1, EnterPassword1});
 
     for (KivAction* a :
-         {&datastructure_->SaveAsCommand(), acSaveInNewDatabase, &print_->PrintCommand(),
-          acCompactDatabase, acLinkToExt, acUnlinkFromExt, acDoAsTemplate})
+         {acSaveInNewDatabase, acCompactDatabase, acLinkToExt, acUnlinkFromExt, acDoAsTemplate})
         HoldDisabledWhileLocked(a);
     // The cover lies over the client area only: the menu bar, with Enter Password, stays usable.
     pnlHider = Panel(w->centralWidget(), "pnlHider");
@@ -155,18 +155,6 @@ void TFileCommands::HoldDisabledWhileLocked(KivAction* a) {
 
 namespace {
 
-// Counts a copy from the open pair for its scope.
-class TCopyingGuard {
-public:
-    explicit TCopyingGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~TCopyingGuard() { --depth_; }
-    TCopyingGuard(const TCopyingGuard&) = delete;
-    TCopyingGuard& operator=(const TCopyingGuard&) = delete;
-
-private:
-    int& depth_;
-};
-
 // The pane's failed stores are told again when the command is done.
 struct TLoudAgain {
     IDatastructure& life;
@@ -174,16 +162,6 @@ struct TLoudAgain {
 };
 
 }  // namespace
-
-std::function<void()> TFileCommands::CopyProgress() {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    return [clock, every = ProgressEveryMs] {
-        if (clock->elapsed() < every) return;
-        QCoreApplication::processEvents();
-        clock->restart();
-    };
-}
 
 bool TFileCommands::TakeSelectedTopics(TItemArray& items) {
     TKivStringGrid* g = ctx_.CurrentGrid();
@@ -232,9 +210,9 @@ void TFileCommands::acCompactDatabaseExecute() {
     // The text bin, the password and the launch bin as they stand now go with the copy.
     datastructure_->WriteDatastructureCards();
     {
-        const TCopyingGuard copying(copying_);
-        BuildPackedCopy({ctx_.Pair().Outline.get(), ctx_.Pair().Cards.get()}, path, CopyProgress(),
-                        &marks);
+        const TOpenPairCopy copying(*panels_);
+        BuildPackedCopy({ctx_.Pair().Outline.get(), ctx_.Pair().Cards.get()}, path,
+                        LetEventsRunEvery(ProgressEveryMs), &marks);
     }
 
     const TBookMarkPtr bookMark = ctx_.Open().BookMark;
@@ -244,7 +222,7 @@ void TFileCommands::acCompactDatabaseExecute() {
     } catch (...) {
         failure = std::current_exception();
     }
-    ctx_.Open().Navigator = nullptr;
+    datastructure_->SetNavigator(nullptr);
     // Read again from the file that is opened: the copy's, re-pointed, or (when the copy
     // did not replace it) the old file's, which the close stored.
     bookMark->Threads.Clear();
@@ -273,9 +251,9 @@ void TFileCommands::acSaveInNewDatabaseExecute() {
     TItemArray items;
     if (!TakeSelectedTopics(items)) return;
     TWaitMessage wait(*waitPanel_, QStringLiteral("Copying ..., Please Wait"));
-    const TCopyingGuard copying(copying_);
+    const TOpenPairCopy copying(*panels_);
     SaveBranchesAs({ctx_.Pair().Outline.get(), ctx_.Pair().Cards.get()}, items, target,
-                   CopyProgress());
+                   LetEventsRunEvery(ProgressEveryMs));
 }
 
 // ---- the template ----
@@ -288,58 +266,11 @@ void TFileCommands::acDoAsTemplateExecute() {
     if (!TakeSelectedTopics(items)) return;
     {
         TWaitMessage wait(*waitPanel_, QStringLiteral("Templating ..., Please Wait"));
-        const TCopyingGuard copying(copying_);
+        const TOpenPairCopy copying(*panels_);
         AppendBranchesTo({ctx_.Pair().Outline.get(), ctx_.Pair().Cards.get()}, items,
-                         TemplatePath(), CopyProgress());
+                         TemplatePath(), LetEventsRunEvery(ProgressEveryMs));
     }
     LoadTemplateBin();
-}
-
-int TFileCommands::CopyBranchesIntoOutline(TKivStringGrid* grid, int pos,
-                                           const std::string& sourcePath, const TItemArray& items) {
-    if (!ctx_.DatastructureOpen() || !grid || items.empty()) return 0;
-    const TPairFiles open{ctx_.Pair().Outline.get(), ctx_.Pair().Cards.get()};
-    // Another datastructure is read where it stands; it is not split, not written.
-    std::unique_ptr<TSourceDatastructure> other;
-    TPairFiles src = open;
-    if (!SamePath(sourcePath, datastructure_->DatastructurePath())) {
-        try {
-            other = std::make_unique<TSourceDatastructure>(sourcePath);
-        } catch (const std::exception&) {
-            return 0;
-        }
-        src = other->Files();
-    }
-    ctx_.FlushCurrentRow();
-    // The copy lets events run: the pair (and the source) must stay open under it.
-    const TBusyGuard busy(ctx_.BusyCounter());
-    const TCopyingGuard copying(copying_);
-    TCloneTable clones;
-    const auto progress = CopyProgress();
-    int copied = 0;
-    for (const TNestItem& item : items) {
-        const int at = pos + copied;
-        if (grid->InsertTopics(TItemArray{TNestItem{}}, at, true, true, 0) == 0) break;
-        const int row = grid->CurrentRow();
-        const uint32_t parent = grid->Nester->ParentNest(row);
-        const int index = grid->Nester->NestIndex(row) >= 0 ? grid->Nester->NestIndex(row)
-                                                            : grid->Nester->SiblingIndex(row);
-        const TNestItem copy =
-            CopyBranch(src, item, open, clones, parent, uint32_t(index), progress);
-        if (!SetNestItem(open.Outline, parent, index, copy))
-            throw ENesterError("Datastructure is corrupted, can't save nest item");
-        ReloadRow(*grid->Nester, row);
-        ++copied;
-    }
-    FixCloneMarks(clones, open.Cards);
-    if (TKivStringGrid* g = ctx_.CurrentGrid(); g && g->IsRowValid(g->CurrentRow())) {
-        g->Nester->ReloadRowItem(g->CurrentRow());
-        g->DrawRow(g->CurrentRow());
-    }
-    grid->RowsChanged(0);
-    panels_->RefreshFrom(grid->Tag);
-    ctx_.ReloadCurrentRow();
-    return copied;
 }
 
 void TFileCommands::LoadTemplateBin() {
@@ -435,15 +366,9 @@ void TFileCommands::acReturnToBackupExecute() {
 // ---- the password ----
 
 void TFileCommands::Subscribe(TWindowEvents& events) {
-    // A paste from another datastructure and a template's drop copy through the file commands.
-    const auto copy = [this](TKivStringGrid* grid, int pos, const std::string& sourcePath,
-                             const TItemArray& items) {
-        return CopyBranchesIntoOutline(grid, pos, sourcePath, items);
-    };
-    topics_->SetBranchCopy(copy);
-    panels_->SetBranchCopy(copy);
-    datastructure_->SetFileCommandHooks(
-        {[this] { return Copying(); }, [this](bool locked) { SetPasswordLock(locked); }});
+    // A datastructure opens under its password lock or without one.
+    datastructure_->PasswordLockOnOpen().Subscribe(
+        [this](bool locked) { SetPasswordLock(locked); });
     events.DatastructureClosing.Subscribe(
         [this] { closingPath_ = datastructure_->DatastructurePath(); });
     events.DatastructureClosed.Subscribe([this] {
@@ -499,12 +424,13 @@ void TFileCommands::SetPasswordLock(bool locked) {
         KivAction::ScheduleUpdate();
     }
     // Besides the named commands, those that read or change the protected topics.
-    for (QAction* a :
-         {static_cast<QAction*>(&datastructure_->SaveAsCommand()),
-          static_cast<QAction*>(acSaveInNewDatabase), SetPassword1, datastructure_->TemplateItem(),
-          static_cast<QAction*>(&print_->PrintCommand()), static_cast<QAction*>(acCompactDatabase),
-          static_cast<QAction*>(acLinkToExt), static_cast<QAction*>(acUnlinkFromExt)})
+    for (QAction* a : {static_cast<QAction*>(acSaveInNewDatabase), SetPassword1,
+                       static_cast<QAction*>(acCompactDatabase), static_cast<QAction*>(acLinkToExt),
+                       static_cast<QAction*>(acUnlinkFromExt)})
         a->setEnabled(!locked);
+    // The rooms that make them hold their own commands.
+    datastructure_->SetLocked(locked);
+    print_->SetLocked(locked);
     UpdateDoAsTemplate();
     // Covered is not enough: what lies under the cover takes no key and no click.
     for (QWidget* p : {k.pnlKiv, k.pnlCards, k.pnlBins, launch_->CardPanel()})

@@ -58,13 +58,6 @@ public:
     void SetPassword1Click();
     void EnterPassword1Click();
 
-    // Pasting or dropping topics taken from a datastructure file (which may be the open one):
-    // each source topic is copied with its sub-tree and cards into a new topic inserted into
-    // the panel at pos, beside the row there. A source that cannot be read copies nothing.
-    // Returns how many topics were copied.
-    int CopyBranchesIntoOutline(TKivStringGrid* grid, int pos, const std::string& sourcePath,
-                                const TItemArray& items);
-
     // The template bin's list from "template.kiv", read in place; nothing when it cannot be read.
     void LoadTemplateBin();
     // The cover, the menus and the panes follow the lock.
@@ -91,9 +84,6 @@ public:
     std::function<int(int n)> RandomDraw;
     // How often a long copy lets pending events run (tests put 0: at every topic).
     int ProgressEveryMs = 50;
-    // While a pack, a template, a save of branches or a paste copies from the open pair: the pair
-    // must not close under it.
-    bool Copying() const { return copying_ > 0; }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -117,7 +107,6 @@ private:
     void UpdateDoAsTemplate();
     // The topics the commands copy: the marked ones of the active panel and the current one.
     bool TakeSelectedTopics(TItemArray& items);
-    std::function<void()> CopyProgress();
     void OfferPasswordEntry();
     // The stored form of a typed password, or nullopt after saying why it cannot be stored.
     static std::optional<std::string> StoredPassword(const QString& typed);
@@ -141,7 +130,6 @@ private:
     std::vector<std::pair<QPointer<QAction>, bool>> lockedStates_;
     std::set<KivAction*> heldActions_;
     bool askPending_ = false;
-    int copying_ = 0;
 };
 
 }  // namespace kiv

@@ -84,6 +84,7 @@ void ContinueTrail(TNavigator& trail, const TNavigator& inside) {
 THoisting::THoisting(IWindowContext& ctx)
     : ctx_(ctx), panels_(ctx.Published()), datastructure_(ctx.Published()), nav_(ctx.Published()) {
     ctx.Published().Publish<IHoisting>(*this);
+    ctx.Published().Publish<IPathHoist>(*this);
 }
 
 void THoisting::BuildComponents() {
@@ -315,11 +316,11 @@ void THoisting::btnHoistClick() {
 
 void THoisting::Subscribe(TWindowEvents& events) {
     events.TopicShown.Subscribe([this](TKivStringGrid*, int) { UpdateHoistButton(); });
-    nav_->SetHoistHooks(
-        [this] {
-            if (Hoisted(ctx_.Open().BookMark)) DehoistTo(0);
-        },
-        [this] { UpdateHoistButton(); });
+    nav_->TrailFollowedActivePanel().Subscribe([this] { UpdateHoistButton(); });
+}
+
+void THoisting::LeaveHoistForOutlineTab() {
+    if (Hoisted(ctx_.Open().BookMark)) DehoistTo(0);
 }
 
 void THoisting::UpdateHoistButton() {

@@ -24,7 +24,7 @@ class IWindowContext;
 struct TWindowEvents;
 class TKivStringGrid;
 
-class THoisting : public QObject, public IHoisting {
+class THoisting : public QObject, public IHoisting, public IPathHoist {
     Q_OBJECT
 public:
     explicit THoisting(IWindowContext& ctx);
@@ -41,6 +41,7 @@ public:
     // and returns to the deepest position reached. A level outside the stack only
     // refreshes the controls.
     void DehoistTo(int level) override;
+    void LeaveHoistForOutlineTab() override;
     // btnHoist and acHoist for the active panel's current row.
     void UpdateHoistButton() override;
     // Hands the window's events this feature handles to them.

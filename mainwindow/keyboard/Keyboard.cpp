@@ -29,6 +29,8 @@ TKeyboard::TKeyboard(IWindowContext& ctx)
       panels_(ctx.Published()) {
     setObjectName(QStringLiteral("Keyboard"));
     ctx.Published().Publish<IKeyboard>(*this);
+    ctx.Published().Publish<ITopicKeyGuard>(*this);
+    ctx.Published().Publish<IPathArrowKeys>(*this);
 }
 
 TKeyboard::~TKeyboard() {
@@ -40,8 +42,6 @@ void TKeyboard::BuildComponents() {
     qApp->installEventFilter(this);
     // A held key then comes as presses alone where the X server can do that.
     UseDetectableAutoRepeat();
-    nav_->SetArrowPress([this](int key) { PressArrow(key); });
-    topics_->SetKeyGuard([this] { return KeyCommandMayRun(); });
 }
 
 bool TKeyboard::KeyCommandMayRun() {

@@ -27,7 +27,7 @@ namespace kiv {
 class IWindowContext;
 class TKivStringGrid;
 
-class TKeyboard : public QObject, public IKeyboard {
+class TKeyboard : public QObject, public IKeyboard, public ITopicKeyGuard, public IPathArrowKeys {
     Q_OBJECT
 public:
     // Phase 1: needs declared; the keys are watched from BuildComponents on.
@@ -37,7 +37,7 @@ public:
 
     // An arrow key (Qt::Key_Up ...) pressed and released on the active panel, as from the
     // keyboard without modifiers; the navigation path's arrow buttons press it.
-    void PressArrow(int key);
+    void PressArrow(int key) override;
 
     // ---- IKeyboard ----
     bool KeyCommandMayRun() override;

@@ -80,7 +80,8 @@ QAction* CommandItem(QMenu* menu, const QString& caption, KivAction* command) {
 
 }  // namespace
 
-TLaunchCard::TLaunchCard(IWindowContext& ctx) : ctx_(ctx) {
+TLaunchCard::TLaunchCard(IWindowContext& ctx)
+    : ctx_(ctx), panels_(ctx.Published()), browser_(ctx.Published()) {
     ctx.Published().Publish<ILaunchCard>(*this);
 }
 
@@ -374,9 +375,9 @@ std::string TLaunchCard::ResolveLink(const std::string& link) const {
 
 bool TLaunchCard::ShowInBrowser(const std::string& link, bool makeRoom) {
     const std::string target = ResolveLink(link);
-    if (!OpenInBrowser || !(IsWebAddress(target) || IsDocumentFile(target))) return false;
+    if (!browser_->ShowsLinks() || !(IsWebAddress(target) || IsDocumentFile(target))) return false;
     if (ctx_.Skeleton().pnlCards->isHidden()) ctx_.Skeleton().pnlCards->show();
-    return OpenInBrowser(target, makeRoom);
+    return browser_->ShowLink(target, makeRoom);
 }
 
 int TLaunchCard::LaunchLink(const std::string& link, bool makeRoom, bool internal) {
@@ -476,7 +477,7 @@ void TLaunchCard::AddLinksToTopic(TKivStringGrid* grid, int row, std::string_vie
 }
 
 void TLaunchCard::RemoveLinks(int panel, int row, bool withoutAsking) {
-    TKivStringGrid* g = panels_.Panel ? panels_.Panel(panel) : nullptr;
+    TKivStringGrid* g = panels_->Panel(panel);
     if (!g || !g->IsRowValid(row) || g->Nester->LaunchList().Count(row) == 0) {
         MessageDlg(QStringLiteral("There is not attached links!"), MsgType::Error, MsgButtons::OK);
         return;
@@ -509,7 +510,7 @@ void TLaunchCard::AddLaunchCardItem(const std::string& title, const std::string&
     item->setData(1, kTargetRole, Bytes(target));
     item->setData(0, kTitleRole, Bytes(title));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    const QPixmap icon = panels_.LinkIcon ? panels_.LinkIcon(target) : QPixmap();
+    const QPixmap icon = panels_->LinkIcon(target);
     if (!icon.isNull()) item->setIcon(0, QIcon(icon));
     const QSignalBlocker quiet(lvLaunchCard);
     lvLaunchCard->addTopLevelItem(item);
@@ -676,7 +677,7 @@ void TLaunchCard::BuildLaunchPopup(int tag) {
             LaunchPopupFile = links.GetPath(g->CurrentRow(), tag - kLaunchCardTag);
         }
     }
-    const bool browser = bool(OpenInBrowser);
+    const bool browser = browser_->ShowsLinks();
     const bool inBrowser =
         browser && (IsWebAddress(LaunchPopupFile) || IsDocumentFile(LaunchPopupFile));
     acOpenPartScreen->SetEnabled(inBrowser);
@@ -735,7 +736,7 @@ void TLaunchCard::PopupRowLinks(TKivStringGrid* grid, int row, const QPoint& glo
         pmLaunchFile->popup(globalPos);
     } else if (n > 1) {
         grid->SelectRow(row);
-        if (panels_.RefreshFrom) panels_.RefreshFrom(grid->Tag);
+        panels_->RefreshFrom(grid->Tag);
         pmLaunchFiles->popup(globalPos);
     }
 }

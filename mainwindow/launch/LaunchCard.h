@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "mainwindow/Published.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/KivAction.h"
@@ -55,11 +56,7 @@ public:
     void UncheckLaunchCard() override { acShowLaunchCard->SetChecked(false); }
     KivAction& ShowLaunchCardCommand() override { return *acShowLaunchCard; }
     std::string FocusedListLink() const override;
-    void SetBrowser(std::function<bool(const std::string& address, bool makeRoom)> open) override {
-        OpenInBrowser = std::move(open);
-    }
     void AddLaunchMenuItem(QAction* item, bool atTop) override;
-    void SetPanelsPart(TPanelsPart part) override { panels_ = std::move(part); }
     void RemoveLinks(int panel, int row, bool withoutAsking);
 
     // ---- the launch card list ----
@@ -112,7 +109,6 @@ public:
                      TKivStringGrid* grid = nullptr);
     // The window's browser, when it has one: shows the address (make room: the browser
     // takes the window's space) and answers true.
-    std::function<bool(const std::string& address, bool makeRoom)> OpenInBrowser;
 
     QWidget* pnlLaunchCard = nullptr;
     QTreeWidget* lvLaunchCard = nullptr;
@@ -185,8 +181,8 @@ private:
     TKivStringGrid* listGrid_ = nullptr;
     int listRow_ = -1;
     QString storeFailure_;
-    // The panels' part, handed over as they subscribe.
-    TPanelsPart panels_;
+    TNeed<ILaunchPanels> panels_;
+    TNeed<ILinkBrowser> browser_;
 };
 
 }  // namespace kiv

@@ -1,12 +1,11 @@
 #pragma once
 // What the launch card offers the other features: opening a link, a topic's links added,
 // launched or offered in a popup, the floating panel of the launch card, where drops land on
-// it, the store the close asks about, the window's browser for links, and the Launch menu's
-// place for other rooms' commands.
+// it, the store the close asks about, and the Launch menu's place for other rooms' commands.
+// What it asks of the panels and of the window's browser are ILaunchPanels and ILinkBrowser.
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,20 +54,28 @@ public:
     // The link of the launch card list's selected row while the list has the keyboard
     // focus; empty otherwise.
     virtual std::string FocusedListLink() const = 0;
-    // The window's browser (empty: none): shows the address and answers true.
-    virtual void SetBrowser(
-        std::function<bool(const std::string& address, bool makeRoom)> open) = 0;
     // A command of another room in the Launch menu: at the top, or at the end.
     virtual void AddLaunchMenuItem(QAction* item, bool atTop) = 0;
-    // The panels' part, handed over by the panels as they subscribe: panel n (1 to 3, else
-    // null), the panels after panel k reloaded from its current topic, and the file-type
-    // image of a link's target (null: none).
-    struct TPanelsPart {
-        std::function<TKivStringGrid*(int n)> Panel;
-        std::function<void(int k)> RefreshFrom;
-        std::function<QPixmap(const std::string& target)> LinkIcon;
-    };
-    virtual void SetPanelsPart(TPanelsPart part) = 0;
+};
+
+// What the launch card asks of the outline panels (they publish it): panel n (1 to 3, else
+// null), the panels after panel k reloaded from its current topic, and the file-type image of
+// a link's target (null: none).
+class ILaunchPanels {
+public:
+    virtual ~ILaunchPanels() = default;
+    virtual TKivStringGrid* Panel(int n) const = 0;
+    virtual void RefreshFrom(int k) = 0;
+    virtual QPixmap LinkIcon(const std::string& target) const = 0;
+};
+
+// What the launch card asks of the window's browser (the browser publishes it): whether links
+// can show there (a browser engine is at hand), and an address shown there (true: shown).
+class ILinkBrowser {
+public:
+    virtual ~ILinkBrowser() = default;
+    virtual bool ShowsLinks() const = 0;
+    virtual bool ShowLink(const std::string& address, bool makeRoom) = 0;
 };
 
 }  // namespace kiv

@@ -52,9 +52,16 @@ TLayouts::TLayouts(IWindowContext& ctx)
       launch_(ctx.Published()),
       panels_(ctx.Published()) {
     ctx.Published().Publish<ILayouts>(*this);
+    ctx.Published().Publish<IBrowserPanes>(*this);
 }
 
 void TLayouts::BuildComponents() {
+    // Read here when the outliner is hidden; the View menu holds it with the other switches.
+    acAlwaysShowBars =
+        Action(&ctx_.Window(), "acAlwaysShowBars", QStringLiteral("Always Show Bars"), true);
+    acAlwaysShowBars->OnExecute = [this](KivAction*) {
+        acAlwaysShowBars->setChecked(!acAlwaysShowBars->isChecked());
+    };
     BuildLayoutCommands();
     BuildPaneCommands();
     TWindowSkeleton& k = ctx_.Skeleton();
@@ -211,9 +218,6 @@ void TLayouts::BuildPaneCommands() {
 }
 
 void TLayouts::Subscribe(TWindowEvents& events) {
-    // The browser's commands move the outliner and the card pane through the layouts.
-    browser_->SetPaneHooks({[this] { return OutlinerShown(); }, [this] { HideOrShowOutliner(); },
-                            [this] { HideOrShowCardPane(); }});
     // The stored layout once the window is on the screen, where the panes have their sizes
     // (a datastructure opened into a shown window that has not restored it yet, too).
     events.DatastructureOpened.Subscribe([this] {
@@ -547,7 +551,7 @@ void TLayouts::acHideKivPanelExecute() {
             RecordPaneProportions();
             if (k.pnlNavPath->parentWidget() == k.pnlMain) k.pnlNavPath->hide();
             k.pnlKiv->hide();
-            if (!(alwaysShowBars_ && alwaysShowBars_())) {
+            if (!AlwaysShowBars()) {
                 k.pnlBMs->hide();
                 k.tsInterBase->hide();
                 k.tsOutLine->hide();

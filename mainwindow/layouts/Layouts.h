@@ -37,7 +37,7 @@ struct TWindowEvents;
 class TKivStringGrid;
 struct TNode;
 
-class TLayouts : public QObject, public ILayouts {
+class TLayouts : public QObject, public ILayouts, public IBrowserPanes {
     Q_OBJECT
 public:
     explicit TLayouts(IWindowContext& ctx);
@@ -55,9 +55,9 @@ public:
     void ArrangePanels() override;
     void SetStoredLayout(int layout, bool compactSelection) override;
     bool CompactLayoutSelection() const override;
-    void SetAlwaysShowBarsQuery(std::function<bool()> on) override {
-        alwaysShowBars_ = std::move(on);
-    }
+    KivAction& AlwaysShowBarsCommand() override { return *acAlwaysShowBars; }
+    bool AlwaysShowBars() const override { return acAlwaysShowBars->Checked(); }
+    void SetAlwaysShowBars(bool on) override { acAlwaysShowBars->SetChecked(on); }
 
     // The stored layout applied once the window is built (as from a stacked layout for the
     // cards-beside ones, so that the panes are rebuilt).
@@ -81,6 +81,7 @@ public:
 
     std::array<KivAction*, kLayoutCount> LayoutActions{};
     std::array<QToolButton*, kLayoutCount> LayoutButtons{};
+    KivAction* acAlwaysShowBars = nullptr;
     KivAction* acHideKivPanel = nullptr;
     KivAction* acHideKivPanel2 = nullptr;
     KivAction* acHidePane = nullptr;
@@ -142,7 +143,6 @@ private:
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
     TNeed<IPanels> panels_;
-    std::function<bool()> alwaysShowBars_;
     int currentLayout_ = 0;
     int previousLayout_ = 0;
     TPaneRatios ratios_;

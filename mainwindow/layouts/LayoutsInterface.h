@@ -1,9 +1,10 @@
 #pragma once
 // The panel layouts as other rooms (the keyboard map, the commands that need the
 // outliner) reach them.
-#include <functional>
 
 namespace kiv {
+
+class KivAction;
 
 class ILayouts {
 public:
@@ -23,9 +24,11 @@ public:
     // The stored layout (applied once the window is built) and compact layout selection.
     virtual void SetStoredLayout(int layout, bool compactSelection) = 0;
     virtual bool CompactLayoutSelection() const = 0;
-    // Whether the strips stay while the outliner is hidden (Always Show Bars): the
-    // settings' part, handed over as they build.
-    virtual void SetAlwaysShowBarsQuery(std::function<bool()> on) = 0;
+    // Always Show Bars: whether the strips stay while the outliner is hidden; its command,
+    // for the View menu, and its check as "kiv.ini" keeps it.
+    virtual KivAction& AlwaysShowBarsCommand() = 0;
+    virtual bool AlwaysShowBars() const = 0;
+    virtual void SetAlwaysShowBars(bool on) = 0;
 
 protected:
     ~ILayouts() = default;

@@ -36,7 +36,7 @@ class IWindowContext;
 struct TWindowEvents;
 class TFourthTabSet;
 
-class TMarks : public QObject, public IMarks {
+class TMarks : public QObject, public IMarks, public ITrailMarks {
     Q_OBJECT
 public:
     static const QString kThreads;     // "Threads"

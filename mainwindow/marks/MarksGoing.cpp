@@ -66,6 +66,7 @@ TMarks::TMarks(IWindowContext& ctx)
       nav_(ctx.Published()),
       hoist_(ctx.Published()) {
     ctx.Published().Publish<IMarks>(*this);
+    ctx.Published().Publish<ITrailMarks>(*this);
 }
 
 void TMarks::BuildComponents() {
@@ -194,7 +195,7 @@ void TMarks::acToMarksExecute() {
 
 void TMarks::MakeCurrentThread(int i) {
     TQuickJump& threads = ctx_.Open().BookMark->Threads;
-    ctx_.Open().Navigator = threads.Navigator(i);
+    datastructure_->SetNavigator(threads.Navigator(i));
     threads.SetCurrentIndex(i);
     if (!ctx_.Open().Navigator) return;
     auto refreshPath = [this](TNavigator* sender) {
@@ -362,7 +363,6 @@ void TMarks::DatastructureOpened() {
 }
 
 void TMarks::Subscribe(TWindowEvents& events) {
-    datastructure_->SetTopicToMarks([this](TNavigator& trail) { AddCurrentTopicToMarks(trail); });
     // The docked list shows the marks of the datastructure that was open.
     events.DatastructureClosed.Subscribe([this] { pnlBMList->hide(); });
     // The current thread is named after the topic shown.

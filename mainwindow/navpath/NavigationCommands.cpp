@@ -93,7 +93,7 @@ void TNavigationPath::acArrowsExecute() {
 
 void TNavigationPath::SendArrow(int key) {
     // The window's key handling moves, as for the key pressed on the active panel.
-    if (pressArrow_) pressArrow_(key);
+    arrowKeys_->PressArrow(key);
 }
 
 void TNavigationPath::btnBackClick() { SendArrow(Qt::Key_Left); }
@@ -139,8 +139,7 @@ void TNavigationPath::ShiftPanelsRight() {
     }
     if (!m.ValidRow(row)) return;
     if (m.ChildNest(row) == -1) {
-        if (!g->ExternalPath.empty() && datastructureHooks_.OpenLinked)
-            datastructureHooks_.OpenLinked(g->ExternalPath);
+        if (!g->ExternalPath.empty()) linked_->OpenLinkedDatastructure(g->ExternalPath);
         return;
     }
     if (g->IsSinglePanelRootRow(row)) {
@@ -152,7 +151,7 @@ void TNavigationPath::ShiftPanelsRight() {
         }
         return;
     }
-    if (datastructureHooks_.TopicToMarks) datastructureHooks_.TopicToMarks();
+    AddCurrentTopicToMarks();
     {
         const FlagGuard navigating = panels_->HoldReloads();
         if (PanelCount >= 2) {

@@ -91,7 +91,13 @@ QStringList NavigatorPopupTexts(const TNavigator& trail, bool hoisted) {
 }
 
 TNavigationPath::TNavigationPath(IWindowContext& ctx)
-    : ctx_(ctx), panels_(ctx.Published()), outline_(ctx.Published()) {
+    : ctx_(ctx),
+      panels_(ctx.Published()),
+      outline_(ctx.Published()),
+      arrowKeys_(ctx.Published()),
+      hoist_(ctx.Published()),
+      linked_(ctx.Published()),
+      trailMarks_(ctx.Published()) {
     ctx.Published().Publish<INavigationPath>(*this);
 }
 
@@ -273,23 +279,11 @@ void TNavigationPath::ActivePanelChanged(int oldPanel, int newPanel) {
             std::max(0, ctx_.Open().Navigator->Count() - (oldPanel - newPanel)));
     }
     UpdateNavigationPath();
-    if (hoistHooks_.ActivePanelMoved) hoistHooks_.ActivePanelMoved();
+    trailFollowedActivePanel_.Fire();
 }
 
-void TNavigationPath::SetArrowPress(std::function<void(int key)> press) {
-    pressArrow_ = std::move(press);
-}
-
-void TNavigationPath::SetHoistHooks(std::function<void()> leaveHoist,
-                                    std::function<void()> activePanelMoved) {
-    hoistHooks_.LeaveHoist = std::move(leaveHoist);
-    hoistHooks_.ActivePanelMoved = std::move(activePanelMoved);
-}
-
-void TNavigationPath::SetDatastructureHooks(std::function<void(const std::string& path)> openLinked,
-                                            std::function<void()> topicToMarks) {
-    datastructureHooks_.OpenLinked = std::move(openLinked);
-    datastructureHooks_.TopicToMarks = std::move(topicToMarks);
+void TNavigationPath::AddCurrentTopicToMarks() {
+    if (ctx_.Open().Navigator) trailMarks_->AddCurrentTopicToMarks(*ctx_.Open().Navigator);
 }
 
 void TNavigationPath::Subscribe(TWindowEvents& events) {
@@ -297,10 +291,11 @@ void TNavigationPath::Subscribe(TWindowEvents& events) {
     events.DatastructureOpened.Subscribe([this] { GuardCall([this] { DatastructureChanged(); }); });
     events.TopicsChanged.Subscribe(
         [this](uint32_t cardDir) { GuardCall([&] { RefreshCaptions(cardDir); }); });
-    panels_->SetPathHooks(
-        {[this](int oldPanel, int newPanel) { ActivePanelChanged(oldPanel, newPanel); },
-         [this](TKivStringGrid* grid, int row) { OutlineCaptionStored(grid, row); },
-         [this](TKivStringGrid* grid) { OutlineRowsChanged(grid); }});
+    panels_->ActivePanelChanged().Subscribe(
+        [this](int oldPanel, int newPanel) { ActivePanelChanged(oldPanel, newPanel); });
+    panels_->CaptionStored().Subscribe(
+        [this](TKivStringGrid* grid, int row) { OutlineCaptionStored(grid, row); });
+    panels_->RowsReloaded().Subscribe([this](TKivStringGrid* grid) { OutlineRowsChanged(grid); });
 }
 
 void TNavigationPath::RefreshCaptions(uint32_t cardDir) {

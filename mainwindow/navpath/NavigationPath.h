@@ -113,11 +113,7 @@ public:
     void SelectOutlineTab(int i) override;
     bool SelectOpenDatastructureTab(int index) override;
     void SetPathColors(TColor background, TColor font) override;
-    void SetHoistHooks(std::function<void()> leaveHoist,
-                       std::function<void()> activePanelMoved) override;
-    void SetArrowPress(std::function<void(int key)> press) override;
-    void SetDatastructureHooks(std::function<void(const std::string& path)> openLinked,
-                               std::function<void()> topicToMarks) override;
+    TWindowEvent<>& TrailFollowedActivePanel() override { return trailFollowedActivePanel_; }
 
     // ---- handlers ----
     void tsNavigatorChange(int NewTab, bool& AllowChange);
@@ -198,16 +194,13 @@ private:
     IWindowContext& ctx_;
     TNeed<IPanels> panels_;
     TNeed<IOutline> outline_;
-    // The key map's arrow keys, handed over as it builds.
-    std::function<void(int key)> pressArrow_;
-    struct {
-        std::function<void()> LeaveHoist;
-        std::function<void()> ActivePanelMoved;
-    } hoistHooks_;
-    struct {
-        std::function<void(const std::string& path)> OpenLinked;
-        std::function<void()> TopicToMarks;
-    } datastructureHooks_;
+    TNeed<IPathArrowKeys> arrowKeys_;
+    TNeed<IPathHoist> hoist_;
+    TNeed<ILinkedDatastructure> linked_;
+    TNeed<ITrailMarks> trailMarks_;
+    TWindowEvent<> trailFollowedActivePanel_;
+    // The active panel's current topic appended to the current trail.
+    void AddCurrentTopicToMarks();
     TNavigationPathTexts pathTexts_;
     bool interBaseGuard_ = false;
     bool outlineGuard_ = false;

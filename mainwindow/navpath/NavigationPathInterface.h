@@ -3,9 +3,9 @@
 // trail gone to, the outline and open-datastructure tabs chosen, the path's colours, and
 // the hooks hoisting, the key map and the datastructure room hand it.
 #include <QString>
-#include <functional>
 #include <string>
 
+#include "mainwindow/WindowContext.h"
 #include "platform/qt/Colors.h"
 
 namespace kiv {
@@ -47,19 +47,8 @@ public:
     // The path takes a colour scheme's background and caption colours.
     virtual void SetPathColors(TColor background, TColor font) = 0;
 
-    // Hoisting's part in the path's moves, handed over by the hoisting feature as it
-    // subscribes: leaveHoist de-hoists completely before an outline tab is gone to while
-    // hoisted; activePanelMoved runs after the trail followed the active panel.
-    virtual void SetHoistHooks(std::function<void()> leaveHoist,
-                               std::function<void()> activePanelMoved) = 0;
-    // The key map's part: the path's arrow buttons press the arrow key (Qt::Key_Up ...)
-    // through it, as on the active panel; handed over by the key map as it builds.
-    virtual void SetArrowPress(std::function<void(int key)> press) = 0;
-    // The datastructure room's part, handed over as it subscribes: openLinked opens the
-    // external datastructure a panel links to; topicToMarks appends the active panel's
-    // current topic to the current trail.
-    virtual void SetDatastructureHooks(std::function<void(const std::string& path)> openLinked,
-                                       std::function<void()> topicToMarks) = 0;
+    // Fired after the trail followed the active panel.
+    virtual TWindowEvent<>& TrailFollowedActivePanel() = 0;
     // A datastructure was opened, or an open failed and none is: the tabs, the outlines
     // and the path show what is open now.
     virtual void DatastructureChanged() = 0;
@@ -69,6 +58,30 @@ public:
     virtual TNavigationViewSwitches ViewSwitches() const = 0;
     // The outliner was hidden or shown again: the full-path command is on only with it.
     virtual void OutlinerShownChanged(bool shown) = 0;
+};
+
+// What the path asks of the hoisting (it publishes it): a complete de-hoist before an outline
+// tab is gone to while hoisted.
+class IPathHoist {
+public:
+    virtual ~IPathHoist() = default;
+    virtual void LeaveHoistForOutlineTab() = 0;
+};
+
+// What the path's arrow buttons ask of the key map (it publishes it): the arrow key
+// (Qt::Key_Up ...) pressed as on the active panel.
+class IPathArrowKeys {
+public:
+    virtual ~IPathArrowKeys() = default;
+    virtual void PressArrow(int key) = 0;
+};
+
+// What the path and the datastructure room ask of the Threads (the marks publish it): a trail
+// takes the active panel's current topic.
+class ITrailMarks {
+public:
+    virtual ~ITrailMarks() = default;
+    virtual void AddCurrentTopicToMarks(TNavigator& trail) = 0;
 };
 
 }  // namespace kiv

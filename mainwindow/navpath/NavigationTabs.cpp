@@ -337,12 +337,12 @@ void TNavigationPath::tsOutLineChange(int NewTab, bool& AllowChange) {
     }
     TWindowSkeleton& k = ctx_.Skeleton();
     if (k.pnlKiv->isHidden()) k.pnlKiv->show();
-    if (ctx_.Open().BookMark->IsHoisted() && hoistHooks_.LeaveHoist) hoistHooks_.LeaveHoist();
+    if (ctx_.Open().BookMark->IsHoisted()) hoist_->LeaveHoistForOutlineTab();
     ctx_.FlushCurrentRow();
     // Where the user stood in the outline being left is where it opens next time.
     const int leaving = outlines.CurrentIndex();
     if (leaving >= 0 && leaving < outlines.Count()) {
-        if (datastructureHooks_.TopicToMarks) datastructureHooks_.TopicToMarks();
+        AddCurrentTopicToMarks();
         outlines.Navigator(leaving)->Assign(*ctx_.Open().Navigator);
     }
     outlines.SetCurrentIndex(NewTab);

@@ -8,6 +8,7 @@
 #include "engine/core/OutlineEdits.h"
 #include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
+#include "engine/panels/PanelBranchCopy.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -80,7 +81,7 @@ void TPanelHandlers::DropTemplates(TKivStringGrid* Sender, int row) {
     {
         TBusyGuard busy(ctx_.BusyCounter());
         // One copy, one clone table: templates sharing clones stay clones of each other.
-        branchCopy_(Sender, PositionAfter(Sender, row), AppDir() + "template.kiv", items);
+        CopyBranchesInto(Sender, PositionAfter(Sender, row), AppDir() + "template.kiv", items);
     }
     templateBin_->DeselectTemplates();
 }
@@ -145,6 +146,30 @@ void TPanelHandlers::DropClipTopics(TKivStringGrid* Sender, int row) {
     if (refused)
         MessageDlg(QStringLiteral("It is not possible to transfer a topic to its own branch."),
                    MsgType::Error, MsgButtons::OK);
+}
+
+int TPanelHandlers::CopyBranchesInto(TKivStringGrid* grid, int pos, const std::string& sourcePath,
+                                     const TItemArray& items) {
+    if (!ctx_.DatastructureOpen() || !grid || items.empty()) return 0;
+    TPanelBranchCopy copy({ctx_.Pair().Outline.get(), ctx_.Pair().Cards.get()}, DatastructurePath(),
+                          sourcePath);
+    if (!copy.Ready()) return 0;
+    ctx_.FlushCurrentRow();
+    int copied = 0;
+    {
+        // The copy lets events run: the pair (and the source) must stay open under it.
+        const TBusyGuard busy(ctx_.BusyCounter());
+        const TOpenPairCopy copying(*this);
+        copied = copy.Into(*grid, pos, items, LetEventsRunEvery(ProgressEveryMs));
+    }
+    if (TKivStringGrid* g = ctx_.CurrentGrid(); g && g->IsRowValid(g->CurrentRow())) {
+        g->Nester->ReloadRowItem(g->CurrentRow());
+        g->DrawRow(g->CurrentRow());
+    }
+    grid->RowsChanged(0);
+    RefreshFrom(grid->Tag);
+    ctx_.ReloadCurrentRow();
+    return copied;
 }
 
 }  // namespace kiv

@@ -39,20 +39,27 @@ TPanelHandlers::TPanelHandlers(IWindowContext& ctx)
       resourceBin_(ctx.Published()),
       clipBin_(ctx.Published()),
       templateBin_(ctx.Published()),
-      binsColumn_(ctx.Published()) {
+      binsColumn_(ctx.Published()),
+      dropMarker_(ctx.Published()),
+      linked_(ctx.Published()) {
     ctx.Published().Publish<IPanels>(*this);
+    ctx.Published().Publish<ICaptionEditMode>(*this);
+    ctx.Published().Publish<ILaunchPanels>(*this);
 }
 
 void TPanelHandlers::BuildComponents() {
     QMainWindow* w = &ctx_.Window();
     QWidget* row = ctx_.Skeleton().pnlPanels;
+    BoxedTopicView1 = Item(w, "BoxedTopicView1", QStringLiteral("Boxed Topic View"), true);
+    // A plain menu item, not a command: its check has already toggled.
+    connect(BoxedTopicView1, &QAction::triggered, this,
+            [this] { GuardCall([this] { SetBoxedView(BoxedTopicView1->isChecked()); }); });
     EditMode = Action(w, "EditMode", QStringLiteral("Edit Mode"), true);
     EditMode->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     // The manager tells the window, which checks the action (EditModeOn, EditModeOff).
     EditMode->OnExecute = [](KivAction*) {
         PanelsManager().SetEditMode(!PanelsManager().EditMode);
     };
-    textCard_->SetEditModeQuery([this] { return EditMode->Checked(); });
     CompactNavigate = Action(w, "CompactNavigate", QStringLiteral("Compact Navigate"), true);
     ExpandedNavigate = Action(w, "ExpandedNavigate", QStringLiteral("Expanded Navigate"), true);
     sgdFirst = Named(new TKivStringGrid(row), "sgdFirst");
@@ -68,16 +75,16 @@ void TPanelHandlers::BuildComponents() {
 }
 
 void TPanelHandlers::WirePanel(TKivStringGrid* g) {
+    // The edits of the panel read the open datastructure and its trail where the window keeps
+    // them.
+    g->OpenEntry = &ctx_.Open().BookMark;
+    g->CurrentTrail = &ctx_.Open().Navigator;
     g->OnSelRowChanged = [this](TKivStringGrid* s, int o, int n) {
         sgdSecondSelRowChanged(s, o, n);
     };
     g->OnEnter = [this](TCustomGrid* s) { sgdSecondEnter(static_cast<TKivStringGrid*>(s)); };
-    g->OnPanelChanged = [this](TKivStringGrid*, int o, int n) {
-        if (pathHooks_.ActivePanelChanged) pathHooks_.ActivePanelChanged(o, n);
-    };
-    g->OnTitleModified = [this](TKivStringGrid* s, int r) {
-        if (pathHooks_.CaptionStored) pathHooks_.CaptionStored(s, r);
-    };
+    g->OnPanelChanged = [this](TKivStringGrid*, int o, int n) { activePanelChanged_.Fire(o, n); };
+    g->OnTitleModified = [this](TKivStringGrid* s, int r) { captionStored_.Fire(s, r); };
     g->OnItemsUpdated = [this](TKivStringGrid* s, uint32_t n) {
         sgdSecondItemsUpdated(s, n);
         TopicsChanged(0);
@@ -118,7 +125,6 @@ void TPanelHandlers::Subscribe(TWindowEvents& events) {
     // Each hearer on its own: a card that cannot be read is not the store's failure.
     events.TopicsChanged.Subscribe(
         [this](uint32_t cardDir) { GuardCall([&] { ShowTopicAgain(cardDir); }); });
-    HandPanelsToLaunch();
 }
 
 void TPanelHandlers::TopicsChanged(uint32_t cardDir) {
@@ -188,7 +194,7 @@ void TPanelHandlers::sgdSecondItemsUpdated(TKivStringGrid* Sender, uint32_t) {
     if (ctx_.Open().Loading || !PanelsManagerExists() || PanelsManager().Navigating ||
         Sender->Tag != CurrentPanel)
         return;
-    if (pathHooks_.RowsReloaded) pathHooks_.RowsReloaded(Sender);
+    rowsReloaded_.Fire(Sender);
     textCard_->FollowReloadedRows(Sender);
 }
 

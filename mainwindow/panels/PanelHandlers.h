@@ -25,25 +25,30 @@ class IWindowContext;
 class TKivStringGrid;
 struct TWindowEvents;
 
-class TPanelHandlers : public QObject, public IPanels {
+class TPanelHandlers : public QObject,
+                       public IPanels,
+                       public ICaptionEditMode,
+                       public ILaunchPanels {
     Q_OBJECT
 public:
     explicit TPanelHandlers(IWindowContext& ctx);
     // The panels into the skeleton's panel row, wired to the handlers below.
     void BuildComponents();
-    void SetPathHooks(TPathHooks hooks) override { pathHooks_ = std::move(hooks); }
+    TWindowEvent<int, int>& ActivePanelChanged() override { return activePanelChanged_; }
+    TWindowEvent<TKivStringGrid*, int>& CaptionStored() override { return captionStored_; }
+    TWindowEvent<TKivStringGrid*>& RowsReloaded() override { return rowsReloaded_; }
     // Hands the window's events this feature handles to them.
     void Subscribe(TWindowEvents& events);
     // Every row of every panel that shows the topic of the card directory shows what its
     // cards hold now (a clone's other row after a store).
     void ShowTopicAgain(uint32_t cardDir);
-    void SetDropMarker(std::function<void(TKivStringGrid* grid, int row)> show) override {
-        showDropMarker_ = std::move(show);
-    }
-    void SetBranchCopy(TBranchCopy copy) override { branchCopy_ = std::move(copy); }
-    void SetOpenLinked(std::function<void(const std::string& path)> open) override {
-        openLinked_ = std::move(open);
-    }
+    int CopyBranchesInto(TKivStringGrid* grid, int pos, const std::string& sourcePath,
+                         const TItemArray& items) override;
+    bool Copying() const override { return copying_ > 0; }
+    void CopyStarted() override { ++copying_; }
+    void CopyEnded() override { --copying_; }
+    // How often a long copy lets pending events run (tests put 0: at every topic).
+    int ProgressEveryMs = 50;
 
     void sgdSecondSelRowChanged(TKivStringGrid* Sender, int OldRow, int NewRow);
     void sgdSecondEnter(TKivStringGrid* Sender);
@@ -72,16 +77,20 @@ public:
     TKivStringGrid* Panel(int n) const override;
     std::vector<TKivStringGrid*> Panels() const override;
     void RefreshFrom(int k) override;
+    QPixmap LinkIcon(const std::string& target) const override;
     FlagGuard HoldReloads() override;
     bool ReloadsHeld() const override;
     bool IsEditMode() const override;
     void SetEditMode(bool on) override;
+    bool CaptionEditModeChecked() const override { return EditMode->Checked(); }
     bool TreeMode() const override;
     void SetTreeMode(bool on) override;
     bool ExpandAll() const override;
     void SetExpandAll(bool on) override;
     void SetTextOnly(bool on) override;
     void SetBoxedView(bool on) override;
+    QAction* BoxedTopicViewItem() const override { return BoxedTopicView1; }
+    bool BoxedView() const override { return BoxedTopicView1->isChecked(); }
     void ApplyColorScheme() override;
     QPixmap TextBitmap() const override;
     QPixmap LinksBitmap() const override;
@@ -96,6 +105,7 @@ public:
     TKivStringGrid* sgdSecond = nullptr;
     TKivStringGrid* sgdThird = nullptr;
     KivAction* EditMode = nullptr;
+    QAction* BoxedTopicView1 = nullptr;
     KivAction* CompactNavigate = nullptr;
     KivAction* ExpandedNavigate = nullptr;
 
@@ -111,15 +121,9 @@ private:
     void DropResourceLinks(TKivStringGrid* Sender, int row);
     void DropTemplates(TKivStringGrid* Sender, int row);
     void DropClipTopics(TKivStringGrid* Sender, int row);
-    // The launch card's part of the panels, handed over as the panels subscribe.
-    void HandPanelsToLaunch();
     // The drop marker over the row of the panel, or hidden for row -1.
-    void ShowDropMarker(TKivStringGrid* grid, int row) {
-        if (showDropMarker_) showDropMarker_(grid, row);
-    }
-    void OpenLinked(const std::string& path) {
-        if (openLinked_) openLinked_(path);
-    }
+    void ShowDropMarker(TKivStringGrid* grid, int row) { dropMarker_->ShowDropMarker(grid, row); }
+    void OpenLinked(const std::string& path) { linked_->OpenLinkedDatastructure(path); }
 
     IWindowContext& ctx_;
     TNeed<ITextCard> textCard_;
@@ -128,12 +132,12 @@ private:
     TNeed<IClipBin> clipBin_;
     TNeed<ITemplateBin> templateBin_;
     TNeed<IBinsColumn> binsColumn_;
-    // The drops' drop box, handed over as they build.
-    std::function<void(TKivStringGrid* grid, int row)> showDropMarker_;
-    TBranchCopy branchCopy_;
-    TPathHooks pathHooks_;
-    // The datastructure room's open, handed over as it subscribes.
-    std::function<void(const std::string& path)> openLinked_;
+    int copying_ = 0;
+    TNeed<IDropMarker> dropMarker_;
+    TNeed<ILinkedDatastructure> linked_;
+    TWindowEvent<int, int> activePanelChanged_;
+    TWindowEvent<TKivStringGrid*, int> captionStored_;
+    TWindowEvent<TKivStringGrid*> rowsReloaded_;
 };
 
 }  // namespace kiv

@@ -48,6 +48,7 @@ void TPanelHandlers::SetTextOnly(bool on) {
 }
 
 void TPanelHandlers::SetBoxedView(bool on) {
+    BoxedTopicView1->setChecked(on);
     for (TKivStringGrid* g : Panels()) g->SetBoxedView(on);
 }
 
@@ -90,14 +91,11 @@ TCards& TPanelHandlers::TopicCards() { return PanelsManager().Cards; }
 
 TDBCards& TPanelHandlers::DatastructureCards() { return PanelsManager().DBCards; }
 
-void TPanelHandlers::HandPanelsToLaunch() {
-    launch_->SetPanelsPart({[this](int n) { return Panel(n); }, [this](int k) { RefreshFrom(k); },
-                            [](const std::string& target) {
-                                if (!PanelsManagerExists()) return QPixmap();
-                                TKivPanelsManager& pm = PanelsManager();
-                                const int icon = pm.LinkIconIndex(target);
-                                return icon >= 0 ? pm.SystemSmallIcon(icon) : QPixmap();
-                            }});
+QPixmap TPanelHandlers::LinkIcon(const std::string& target) const {
+    if (!PanelsManagerExists()) return QPixmap();
+    TKivPanelsManager& pm = PanelsManager();
+    const int icon = pm.LinkIconIndex(target);
+    return icon >= 0 ? pm.SystemSmallIcon(icon) : QPixmap();
 }
 
 }  // namespace kiv

@@ -4,12 +4,14 @@
 // them, the modes that hold for all panels at once, and the open datastructure's handles as
 // the datastructure sets them.
 #include <QPixmap>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/NestFunctions.h"
+#include "mainwindow/WindowContext.h"
 #include "platform/qt/ExceptionGuard.h"
+
+class QAction;
 
 namespace kiv {
 
@@ -41,6 +43,10 @@ public:
     virtual bool ExpandAll() const = 0;
     virtual void SetExpandAll(bool on) = 0;
     virtual void SetTextOnly(bool on) = 0;
+    // Boxed Topic View: its item, for the View menu, and its check as "kiv.ini" keeps it;
+    // every panel follows the check.
+    virtual QAction* BoxedTopicViewItem() const = 0;
+    virtual bool BoxedView() const = 0;
     virtual void SetBoxedView(bool on) = 0;
     // The colour scheme's row colour on every panel outside the document view, and its
     // font's line pitch on all.
@@ -58,28 +64,50 @@ public:
     virtual TCards& TopicCards() = 0;
     virtual TDBCards& DatastructureCards() = 0;
 
-    // The navigation path's part in the panels' changes, handed over as it subscribes.
-    struct TPathHooks {
-        // The active panel moved from one number to another.
-        std::function<void(int oldPanel, int newPanel)> ActivePanelChanged;
-        // A caption of a panel's row was stored.
-        std::function<void(TKivStringGrid* grid, int row)> CaptionStored;
-        // The active panel's rows were reloaded.
-        std::function<void(TKivStringGrid* grid)> RowsReloaded;
-    };
-    virtual void SetPathHooks(TPathHooks hooks) = 0;
-    // The drops' part: the drop box shown over a panel's row while topics are dragged over
-    // it (a row below 0 takes it away), handed over by the drops as they build.
-    virtual void SetDropMarker(std::function<void(TKivStringGrid* grid, int row)> show) = 0;
-    // The file commands' part: the source topics, each with its sub-tree and cards, copied
-    // into new topics at pos of the panel (answers how many), for the Template Bin's drops;
-    // handed over by the file commands as they subscribe.
-    using TBranchCopy = std::function<int(TKivStringGrid* grid, int pos,
-                                          const std::string& sourcePath, const TItemArray& items)>;
-    virtual void SetBranchCopy(TBranchCopy copy) = 0;
-    // The datastructure room's part: the external datastructure a panel links to, opened as
-    // the link is followed; handed over by the datastructure room as it subscribes.
-    virtual void SetOpenLinked(std::function<void(const std::string& path)> open) = 0;
+    // Fired as the active panel moves from one number to another.
+    virtual TWindowEvent<int, int>& ActivePanelChanged() = 0;
+    // Fired as a caption of a panel's row is stored.
+    virtual TWindowEvent<TKivStringGrid*, int>& CaptionStored() = 0;
+    // Fired as the active panel's rows are reloaded.
+    virtual TWindowEvent<TKivStringGrid*>& RowsReloaded() = 0;
+    // Topics of a datastructure file (the open one or another), each with its sub-tree and
+    // cards, copied into new topics at pos of the panel, beside the row there (a paste, a
+    // template's drop); answers how many. A source that cannot be read copies nothing.
+    virtual int CopyBranchesInto(TKivStringGrid* grid, int pos, const std::string& sourcePath,
+                                 const TItemArray& items) = 0;
+    // While a command copies from the open pair (a paste, a pack, a template, a save of
+    // branches), through TOpenPairCopy: the pair must not close under it.
+    virtual bool Copying() const = 0;
+    virtual void CopyStarted() = 0;
+    virtual void CopyEnded() = 0;
+};
+
+// What the panels ask of the drops (they publish it): the drop box shown over a panel's row
+// while topics are dragged over it (a row below 0 takes it away).
+class IDropMarker {
+public:
+    virtual ~IDropMarker() = default;
+    virtual void ShowDropMarker(TKivStringGrid* grid, int row) = 0;
+};
+
+// What the panels and the navigation path ask of the datastructure room (it publishes it):
+// the external datastructure a panel links to, opened as the link is followed.
+class ILinkedDatastructure {
+public:
+    virtual ~ILinkedDatastructure() = default;
+    virtual void OpenLinkedDatastructure(const std::string& path) = 0;
+};
+
+// Counts a copy from the open pair for its scope.
+class TOpenPairCopy {
+public:
+    explicit TOpenPairCopy(IPanels& panels) : panels_(panels) { panels_.CopyStarted(); }
+    ~TOpenPairCopy() { panels_.CopyEnded(); }
+    TOpenPairCopy(const TOpenPairCopy&) = delete;
+    TOpenPairCopy& operator=(const TOpenPairCopy&) = delete;
+
+private:
+    IPanels& panels_;
 };
 
 }  // namespace kiv

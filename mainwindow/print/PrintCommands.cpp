@@ -73,7 +73,12 @@ void TPrintCommands::acPrintExecute() {
     print.activateWindow();
 }
 
-void TPrintCommands::acPrintUpdate() { acPrint->SetEnabled(ctx_.DatastructureOpen()); }
+void TPrintCommands::acPrintUpdate() { acPrint->SetEnabled(ctx_.DatastructureOpen() && !locked_); }
+
+void TPrintCommands::SetLocked(bool locked) {
+    locked_ = locked;
+    static_cast<QAction*>(acPrint)->setEnabled(!locked);
+}
 
 void TPrintCommands::PrinterSetup1Click() { ctx_.Dialogs().PrinterSetup(CurrentPrinter()); }
 

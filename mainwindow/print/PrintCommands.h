@@ -30,7 +30,7 @@ public:
     void PrinterSetup1Click();
     TfrmPrint* PrintWindow() override;
     void PutAwayPrintWindow() override;
-    KivAction& PrintCommand() override { return *acPrint; }
+    void SetLocked(bool locked) override;
     void BringBackPrintWindow() override;
 
     KivAction* acPrint = nullptr;
@@ -39,6 +39,7 @@ public:
 
 private:
     IWindowContext& ctx_;
+    bool locked_ = false;
 };
 
 }  // namespace kiv

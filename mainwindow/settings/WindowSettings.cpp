@@ -75,22 +75,8 @@ void TWindowSettings::BuildComponents() {
         // Toggling the check lays the bars out again (the layout follows the check).
         acIconTitles->setChecked(!acIconTitles->isChecked());
     };
-    connect(acIconTitles, &QAction::toggled, this, [this] {
-        if (iconTitlesLayout_) GuardCall(iconTitlesLayout_);
-    });
-    acAlwaysShowBars = Action(w, "acAlwaysShowBars", QStringLiteral("Always Show Bars"), true);
-    // Read by the layouts when the outliner is hidden.
-    acAlwaysShowBars->OnExecute = [this](KivAction*) {
-        acAlwaysShowBars->setChecked(!acAlwaysShowBars->isChecked());
-    };
-    layouts_->SetAlwaysShowBarsQuery([this] { return acAlwaysShowBars->Checked(); });
-    // The format Insert Time uses is kept here and written at shut-down.
-    textCard_->SetDefaultDateTimeStore([this] { return defaultDateTime_; },
-                                       [this](int code) { defaultDateTime_ = code; });
-    BoxedTopicView1 = Item(w, "BoxedTopicView1", QStringLiteral("Boxed Topic View"), true);
-    // A plain menu item, not a command: its check has already toggled.
-    connect(BoxedTopicView1, &QAction::triggered, this,
-            [this] { GuardCall([this] { panels_->SetBoxedView(BoxedTopicView1->isChecked()); }); });
+    connect(acIconTitles, &QAction::toggled, this,
+            [this] { GuardCall([this] { iconTitlesToggled_.Fire(); }); });
 }
 
 void TWindowSettings::ApplyGeometry(const TStartGeometry& g) {
@@ -122,7 +108,7 @@ void TWindowSettings::LoadSettings() {
     const TKivSettings& s = ctx_.Settings();
     ApplyGeometry(ResolveStartGeometry(s, Screen::Size(), WorkArea(), ScreenRects()));
 
-    defaultDateTime_ = s.DefaultDateTime;
+    textCard_->SetDefaultDateTimeCode(s.DefaultDateTime);
     browser_->LoadVisitedLinks();
 
     nav_->ApplyViewSwitches({s.InterBaseView, s.OutlineView, s.FullNavigationPath, s.NavArrows});
@@ -141,11 +127,9 @@ void TWindowSettings::LoadSettings() {
     DefaultFontColor = s.dfColor;
     DefaultFontStyle = BitsToFontStyles(s.dfStyle);
     datastructure_->SetAutoBackup(s.AutoBackup);
-    acAlwaysShowBars->SetChecked(s.AlwaysShowBars);
+    layouts_->SetAlwaysShowBars(s.AlwaysShowBars);
     layouts_->SetStoredLayout(s.PanelsLayout, s.CompactLayoutSelection);
-    BoxedTopicView1->setChecked(s.BoxedTopicView);
-    for (TKivStringGrid* g : {panels_->Panel(1), panels_->Panel(2), panels_->Panel(3)})
-        g->SetBoxedView(s.BoxedTopicView);
+    panels_->SetBoxedView(s.BoxedTopicView);
     TOutlineViewSettings view;
     view.Circles = s.DocViewNumber;
     view.Numbers = s.DocViewNumber2;
@@ -184,12 +168,12 @@ void TWindowSettings::SaveSettings() {
     s.dfStyle = FontStylesToBits(DefaultFontStyle);
     s.AutoBackup = datastructure_->AutoBackup();
     s.NavArrows = nav.Arrows;
-    s.AlwaysShowBars = acAlwaysShowBars->Checked();
-    s.DefaultDateTime = defaultDateTime_;
+    s.AlwaysShowBars = layouts_->AlwaysShowBars();
+    s.DefaultDateTime = textCard_->DefaultDateTimeCode();
     const TOutlineViewSettings view = outline_->ViewSettings();
     s.Whitener = view.Whitener;
     s.CompactLayoutSelection = layouts_->CompactLayoutSelection();
-    s.BoxedTopicView = BoxedTopicView1->isChecked();
+    s.BoxedTopicView = panels_->BoxedView();
     s.DocViewNumber = view.Circles;
     s.DocViewNumber2 = view.Numbers;
     s.DocViewText = view.TextPointer;

@@ -1,9 +1,9 @@
 #pragma once
 // The window's side of "kiv.ini": the settings applied at creation (geometry, the view
 // switches, the default font, the autoview delay) and collected at shut-down. Commands:
-// the view switches it restores (acIconTitles, acAlwaysShowBars,
-// BoxedTopicView1). The layout, the document view, the marks' and the path's switches and
-// the autoview delay belong to their rooms, which it asks through their interfaces.
+// the view switch it restores (acIconTitles). Always Show Bars, Boxed Topic View, the layout,
+// the document view, the marks' and the path's switches and the autoview delay belong to their
+// rooms, which it asks through their interfaces.
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -47,18 +47,10 @@ public:
 
     int ColorSchemeIndex() const override { return CurrentSchemeIndex; }
     void SetColorSchemeIndex(int index) override { CurrentSchemeIndex = index; }
-    TViewSwitches ViewSwitches() const override {
-        return {acIconTitles, acAlwaysShowBars, BoxedTopicView1};
-    }
-    void SetIconTitlesLayout(std::function<void()> layOut) override {
-        iconTitlesLayout_ = std::move(layOut);
-    }
-    int DefaultDateTimeCode() const { return defaultDateTime_; }
-    void SetDefaultDateTimeCode(int code) { defaultDateTime_ = code; }
+    TViewSwitches ViewSwitches() const override { return {acIconTitles}; }
+    TWindowEvent<>& IconTitlesToggled() override { return iconTitlesToggled_; }
 
     KivAction* acIconTitles = nullptr;
-    KivAction* acAlwaysShowBars = nullptr;
-    QAction* BoxedTopicView1 = nullptr;
 
     // Read by the later panes: the colour scheme.
     int CurrentSchemeIndex = 0;
@@ -67,7 +59,7 @@ private:
     void ApplyGeometry(const TStartGeometry& g);
 
     IWindowContext& ctx_;
-    std::function<void()> iconTitlesLayout_;
+    TWindowEvent<> iconTitlesToggled_;
     TNeed<IPanels> panels_;
     TNeed<ICollector> collector_;
     TNeed<IAutoLaunch> autoLaunch_;
@@ -79,7 +71,6 @@ private:
     TNeed<INavigationPath> nav_;
     TNeed<IDatastructure> datastructure_;
     std::optional<QRect> frameTarget_;
-    int defaultDateTime_ = 6;  // the Set Default... choice
 };
 
 }  // namespace kiv

@@ -1,7 +1,7 @@
 #pragma once
 // What the other rooms read and set of the window's settings; the settings make the view
 // switches they keep and run them.
-#include <functional>
+#include "mainwindow/WindowContext.h"
 
 class QAction;
 
@@ -19,13 +19,11 @@ public:
     // The view switches whose checks the settings keep, for the View menu.
     struct TViewSwitches {
         KivAction* IconTitles = nullptr;
-        KivAction* AlwaysShowBars = nullptr;
-        QAction* BoxedTopicView = nullptr;
     };
     virtual TViewSwitches ViewSwitches() const = 0;
-    // The tool bars laid out again for captions under the icons or not, run whenever Icon
-    // Titles changes; handed over by the room that lays the bars out.
-    virtual void SetIconTitlesLayout(std::function<void()> layOut) = 0;
+    // Fired whenever Icon Titles changes: the tool bars are laid out again for captions under
+    // the icons or not.
+    virtual TWindowEvent<>& IconTitlesToggled() = 0;
 };
 
 }  // namespace kiv

@@ -59,7 +59,10 @@ TTextCard::TTextCard(IWindowContext& ctx)
       Locale(QLocale::system()),
       ctx_(ctx),
       print_(ctx.Published()),
-      textBin_(ctx.Published()) {
+      textBin_(ctx.Published()),
+      editMode_(ctx.Published()),
+      topicEdit_(ctx.Published()) {
+    TopicEditCommand = [this](KivAction* command) { topicEdit_->TopicEditCommand(command); };
     ctx.Published().Publish<ITextCard>(*this);
 }
 
@@ -100,11 +103,8 @@ void TTextCard::BuildEditors() {
     btnClosePinCard->setText(QStringLiteral("x"));
     btnClosePinCard->setToolTip(QStringLiteral("Close"));
     btnClosePinCard->setAutoRaise(true);
-    connect(btnClosePinCard, &QToolButton::clicked, this, [this] {
-        GuardCall([this] {
-            if (pinClose_) pinClose_();
-        });
-    });
+    connect(btnClosePinCard, &QToolButton::clicked, this,
+            [this] { GuardCall([this] { pinCardClosing_.Fire(); }); });
     pinHead->addWidget(lblPinCard, 1);
     pinHead->addWidget(btnClosePinCard);
     VBox(pnlPinCard)->addWidget(pinHead->parentWidget());

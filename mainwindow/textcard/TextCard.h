@@ -114,12 +114,9 @@ public:
     void LoadPinCard(const std::string& card, const QString& label, bool locked,
                      bool readOnly) override;
     bool TakePinCardEdit(std::string& card) override;
-    void SetPinCardClose(std::function<void()> close) override { pinClose_ = std::move(close); }
-    void SetDefaultDateTimeStore(std::function<int()> current,
-                                 std::function<void(int code)> choose) override {
-        currentDateTime_ = std::move(current);
-        chooseDateTime_ = std::move(choose);
-    }
+    TWindowEvent<>& PinCardClosing() override { return pinCardClosing_; }
+    int DefaultDateTimeCode() const override { return defaultDateTime_; }
+    void SetDefaultDateTimeCode(int code) override { defaultDateTime_ = code; }
     void EnableFormatControls(bool on);
     // The style commands show the topic's caption style.
     void ShowTopicStyle(uint8_t style) override;
@@ -164,16 +161,11 @@ public:
     // shows itself. Without it Insert Symbol is disabled.
     std::function<void(QWidget* target)> ShowSymbolWindow;
     // The topic branch of Copy, Cut, Paste and Delete (focus in an outline panel, or Delete
-    // in an empty caption editor); without it those commands are off there.
+    // in an empty caption editor), the topic commands'; without it those commands are off
+    // there.
     std::function<void(KivAction* command)> TopicEditCommand;
-    void SetTopicEditCommand(std::function<void(KivAction* command)> command) override {
-        TopicEditCommand = std::move(command);
-    }
     std::vector<KivAction*> TopicEditCommands() const override {
         return {acCopy, acCut, acPaste, acDelete, acSelectAll};
-    }
-    void SetEditModeQuery(std::function<bool()> editMode) override {
-        editMode_ = std::move(editMode);
     }
     void Undo() override { acUndo->Execute(); }
     // Whether the topic shown in the pin card is locked (set by whoever pins a topic).
@@ -239,7 +231,7 @@ private:
     TFocusKind FocusKind(QWidget** control = nullptr) const;
 
     void BuildEditors();
-    std::function<void()> pinClose_;
+    TWindowEvent<> pinCardClosing_;
     void BuildFormatBar();
     void BuildEditCommands();
     void BuildDateTimeMenu();
@@ -264,11 +256,11 @@ private:
     void AnchorTextOwner();
 
     IWindowContext& ctx_;
-    std::function<int()> currentDateTime_;
-    std::function<void(int code)> chooseDateTime_;
-    std::function<bool()> editMode_;
+    int defaultDateTime_ = 6;  // the Set Default... choice
     TNeed<IPrint> print_;
     TNeed<ITextBin> textBin_;
+    TNeed<ICaptionEditMode> editMode_;
+    TNeed<ITopicEditCommands> topicEdit_;
     bool storeFailureShown_ = false;
     // The reason of the last failed store.
     QString storeFailure_;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/WindowContext.h"
+
 class QWidget;
 
 namespace kiv {
@@ -51,20 +53,13 @@ public:
     virtual QWidget* SidePane() const = 0;
     // A widget put at the end of the topic's caption line.
     virtual void AddToCaptionLine(QWidget* widget) = 0;
-    // The topic branch of Copy, Cut, Paste, Delete and Select All (focus in an outline panel,
-    // or Delete in an empty caption editor).
-    virtual void SetTopicEditCommand(std::function<void(KivAction* command)> command) = 0;
     // Those commands, for the topic commands that follow the focus with them.
     virtual std::vector<KivAction*> TopicEditCommands() const = 0;
-    // Whether the panels are in edit mode, where the topic branch is off: the panels' part,
-    // handed over as they build.
-    virtual void SetEditModeQuery(std::function<bool()> editMode) = 0;
     // Undo, as its command runs it.
     virtual void Undo() = 0;
-    // Where the format Insert Time uses (the Set Default... choice) is kept; handed over by
-    // the settings as they build.
-    virtual void SetDefaultDateTimeStore(std::function<int()> current,
-                                         std::function<void(int code)> choose) = 0;
+    // The format Insert Time uses (the Set Default... choice), kept in "kiv.ini".
+    virtual int DefaultDateTimeCode() const = 0;
+    virtual void SetDefaultDateTimeCode(int code) = 0;
 
     // ---- the pin card (beside the text card) ----
     virtual void ShowPinCard(bool shown) = 0;
@@ -76,8 +71,25 @@ public:
     // When the pin card's text was changed: the card to store (empty for blank text), and
     // the editor counts as unchanged again. False when nothing changed.
     virtual bool TakePinCardEdit(std::string& card) = 0;
-    // The pin card's close button runs this.
-    virtual void SetPinCardClose(std::function<void()> close) = 0;
+    // Fired as the pin card's close button is clicked.
+    virtual TWindowEvent<>& PinCardClosing() = 0;
+};
+
+// What the text card asks of the outline panels (they publish it): whether their edit mode
+// is on, where the topic branch of the edit commands is off.
+class ICaptionEditMode {
+public:
+    virtual ~ICaptionEditMode() = default;
+    virtual bool CaptionEditModeChecked() const = 0;
+};
+
+// What the text card asks of the topic commands (they publish it): the topic branch of Copy,
+// Cut, Paste, Delete and Select All (focus in an outline panel, or Delete in an empty caption
+// editor).
+class ITopicEditCommands {
+public:
+    virtual ~ITopicEditCommands() = default;
+    virtual void TopicEditCommand(KivAction* command) = 0;
 };
 
 }  // namespace kiv

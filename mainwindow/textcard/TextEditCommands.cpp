@@ -107,7 +107,7 @@ void TTextCard::BuildEditCommands() {
     acInsertTime = Action(w, "acInsertTime", QStringLiteral("Insert Time"));
     acInsertTime->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     acInsertTime->OnExecute = [this](KivAction*) {
-        InsertIntoFocused(FormatDateTimeChoice(currentDateTime_()));
+        InsertIntoFocused(FormatDateTimeChoice(defaultDateTime_));
     };
     acInsertTime->OnUpdate = [this](KivAction* s) {
         QWidget* f = nullptr;
@@ -189,13 +189,13 @@ TfrmDefaultDateTime& TTextCard::DefaultDateTimeWindow() {
     if (frmDefaultDateTime) return *frmDefaultDateTime;
     frmDefaultDateTime = new TfrmDefaultDateTime(&ctx_.Window());
     frmDefaultDateTime->Format = [this](int code) { return FormatDateTimeChoice(code); };
-    frmDefaultDateTime->CurrentCode = [this] { return currentDateTime_(); };
-    frmDefaultDateTime->OnChosen = [this](int code) { chooseDateTime_(code); };
+    frmDefaultDateTime->CurrentCode = [this] { return defaultDateTime_; };
+    frmDefaultDateTime->OnChosen = [this](int code) { defaultDateTime_ = code; };
     return *frmDefaultDateTime;
 }
 
 void TTextCard::FillDateTimeMenu() {
-    const int chosen = currentDateTime_();
+    const int chosen = defaultDateTime_;
     for (int i = 2; i <= 12; ++i) {
         if (InsertDateTime1->actions().size() == i) {
             QAction* item = InsertDateTime1->addAction(QString());
@@ -303,7 +303,8 @@ void TTextCard::UpdateEditCommand(KivAction* a) {
         else if (a == acUndo) on = writable && c.CanUndo();
         else if (a == acSelectAll) on = true;
     } else if (kind == TFocusKind::Panel) {
-        on = (clipboard || a == acSelectAll) && TopicEditCommand && !(editMode_ && editMode_());
+        on = (clipboard || a == acSelectAll) && TopicEditCommand &&
+             !editMode_->CaptionEditModeChecked();
     } else if (kind == TFocusKind::Combo) {
         on = a != acUndo && static_cast<QComboBox*>(w)->isEditable();
     }

@@ -53,7 +53,7 @@ void TTopicCommands::BuildPinCard() {
         w->addAction(a);
         ctx_.Skeleton().Cards1->addAction(a);
     }
-    textCard_->SetPinCardClose([this] { btnClosePinCardClick(); });
+    textCard_->PinCardClosing().Subscribe([this] { btnClosePinCardClick(); });
 }
 
 void TTopicCommands::PinTopic(TKivStringGrid* g, int row) {

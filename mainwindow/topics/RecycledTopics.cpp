@@ -17,8 +17,11 @@
 namespace kiv {
 
 void TTopicCommands::UpdateRecycledBinImage() {
-    SetImageIndex(&binsColumn_->ShowRecycledBinCommand(),
-                  RecycledBin().Count() > 0 || LostBin().Count() > 0 ? 20 : 6);
+    ShowRecycledBinFull(RecycledBin().Count() > 0 || LostBin().Count() > 0);
+}
+
+void TTopicCommands::ShowRecycledBinFull(bool full) {
+    if (acShowRecycledBin) SetImageIndex(acShowRecycledBin, full ? 20 : 6);
 }
 
 void TTopicCommands::acShowRecycledBinExecute() {

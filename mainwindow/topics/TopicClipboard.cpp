@@ -105,7 +105,7 @@ void TTopicCommands::acPasteTopics() {
                !(clipboard_.Cut && !clipboard_.CutPasted && sameFile) &&
                !ownBranch(records[i + 1], sameFile))
             run.push_back(records[++i].Item());
-        if (branchCopy_(g, pos, r.FileName, run) > 0) pos = g->CurrentRow() + 1;
+        if (panels_->CopyBranchesInto(g, pos, r.FileName, run) > 0) pos = g->CurrentRow() + 1;
     }
     if (i < records.size()) {
         for (; i < records.size(); ++i) {

@@ -34,9 +34,11 @@ TTopicCommands::TTopicCommands(IWindowContext& ctx)
       graphicCard_(ctx.Published()),
       autoLaunch_(ctx.Published()),
       panels_(ctx.Published()),
-      outline_(ctx.Published()) {
+      outline_(ctx.Published()),
+      keyGuard_(ctx.Published()) {
     setObjectName(QStringLiteral("TopicCommands"));
     ctx.Published().Publish<ITopicCommands>(*this);
+    ctx.Published().Publish<ITopicEditCommands>(*this);
 }
 
 TTopicCommands::~TTopicCommands() {
@@ -47,11 +49,11 @@ void TTopicCommands::BuildComponents() {
     BuildInsertCommands();
     BuildMetaCard();
     BuildPinCard();
-    textCard_->SetTopicEditCommand([this](KivAction* a) { TopicEditCommand(a); });
-    binsColumn_->SetShowRecycledBin([this] { acShowRecycledBinExecute(); });
-    KivAction& bin = binsColumn_->ShowRecycledBinCommand();
-    ctx_.Window().addAction(&bin);
-    ctx_.Skeleton().View1->addAction(&bin);
+    acShowRecycledBin = Action(&ctx_.Window(), "acShowRecycledBin", QStringLiteral("Recycled Bin"));
+    ShowRecycledBinFull(false);
+    acShowRecycledBin->OnExecute = [this](KivAction*) { acShowRecycledBinExecute(); };
+    ctx_.Window().addAction(acShowRecycledBin);
+    ctx_.Skeleton().View1->addAction(acShowRecycledBin);
     // The key guard sees every key of the program first.
     qApp->installEventFilter(this);
 }
@@ -219,7 +221,7 @@ bool TTopicCommands::eventFilter(QObject* watched, QEvent* e) {
     return false;
 }
 
-bool TTopicCommands::KeyGuardPasses() { return !keyGuard_ || keyGuard_(); }
+bool TTopicCommands::KeyGuardPasses() { return keyGuard_->KeyCommandMayRun(); }
 
 void TTopicCommands::Subscribe(TWindowEvents& events) {
     events.TopicLeaving.Subscribe(

@@ -9,7 +9,7 @@
 // Commands: acInsertBefore, acInsertAfter, acAddTopic, acInsertChild, acInsertLeft,
 // acToClone, acToJoin, acToSplit, acMarkToClipCard, acSetReadOnly, acSetReadOnlyBranch,
 // acToPin, acShowPin, acShowMetaCard; the topic branch of acCopy, acCut, acPaste, acDelete, acSelectAll (the
-// text card's commands); what the bins' acShowRecycledBin opens.
+// text card's commands); acShowRecycledBin and the Recycled Bin's window it opens.
 //
 // TopicCommands.cpp: the commands and their updates. TopicClipboard.cpp: copy, cut, paste,
 // delete. RecycledTopics.cpp: the Recycled Bin's window and what its restores do to the
@@ -25,6 +25,7 @@
 #include "mainwindow/Published.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
+#include "mainwindow/textcard/TextCardInterface.h"
 #include "mainwindow/topics/TopicCommandsInterface.h"
 #include "platform/qt/KivAction.h"
 
@@ -44,7 +45,7 @@ class IWaitPanel;
 class ITextCard;
 class INavigationPath;
 
-class TTopicCommands : public QObject, public ITopicCommands {
+class TTopicCommands : public QObject, public ITopicCommands, public ITopicEditCommands {
     Q_OBJECT
 public:
     // Phase 1: needs declared, nothing built.
@@ -86,6 +87,7 @@ public:
     void acShowRecycledBinExecute();
     // The command's picture: 20 while a store holds topics, else 6.
     void UpdateRecycledBinImage();
+    void ShowRecycledBinFull(bool full) override;
     TfrmRecycledBin* RecycledBinWindow() const { return frmRecycledBin_; }
 
     // ---- the pin card (PinCard.cpp) ----
@@ -104,9 +106,8 @@ public:
     void acShowMetaCardExecute();
     void HideMetaCard() override;
     void SetMetaCardEnabled(bool on) override;
-    void SetKeyGuard(std::function<bool()> mayRun) override { keyGuard_ = std::move(mayRun); }
-    void SetBranchCopy(TBranchCopy copy) override { branchCopy_ = std::move(copy); }
 
+    KivAction* acShowRecycledBin = nullptr;
     KivAction* acInsertBefore = nullptr;
     KivAction* acInsertAfter = nullptr;
     KivAction* acAddTopic = nullptr;
@@ -135,7 +136,7 @@ private:
     // The update event of the insert, clone and join commands: on with its shortcut while
     // a panel has the focus; the inserts also while a caption editor has it.
     void DescriptorUpdate(KivAction* a, const QKeySequence& key, bool inEditor);
-    void TopicEditCommand(KivAction* a);
+    void TopicEditCommand(KivAction* a) override;
     // A command started by a key runs once per key press; from a menu it always runs.
     bool KeyGuardPasses();
     bool PanelFocused() const;
@@ -152,11 +153,10 @@ private:
     TNeed<IClipBin> clipBin_;
     TNeed<IBinsColumn> binsColumn_;
     TNeed<IGraphicCard> graphicCard_;
-    std::function<bool()> keyGuard_;
-    TBranchCopy branchCopy_;
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<IPanels> panels_;
     TNeed<IOutline> outline_;
+    TNeed<ITopicKeyGuard> keyGuard_;
     TNode pinned_;  // card directory and child nest set
     bool pinnedLocked_ = false;
     bool pinShown_ = false;

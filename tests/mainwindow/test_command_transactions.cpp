@@ -559,7 +559,7 @@ const TWindowCommand kFileCommands[] = {
      },
      [](CommandPositions& w) {
          w.Dialogs().AnswerSave(QString::fromStdString(w.Home() + "saved.kiv"));
-         w.Act(&w.f->Datastructure().SaveAsCommand());
+         w.Act(w.f->Datastructure().acSaveDatabaseAs);
      },
      false,
      {"saved.kiv"},
@@ -570,7 +570,7 @@ const TWindowCommand kFileCommands[] = {
      [](CommandPositions& w) { w.ClickRow(w.p1, 1); },
      [](CommandPositions& w) {
          w.Dialogs().AnswerSave(QString::fromStdString(w.Home() + "saved.kiv"));
-         w.Act(&w.f->Datastructure().SaveAsCommand());
+         w.Act(w.f->Datastructure().acSaveDatabaseAs);
      },
      false,
      {"saved.kiv"},

@@ -142,7 +142,8 @@ TEST_F(Drops, TheCollectorTakesTheAddressIntoTheLaunchBinAndTheTextIntoTheTextBi
     Open("a");
     QWidget collector;
     QStringList pictures;
-    D().RegisterCollector(&collector, [&](const QString& p) { pictures << p; });
+    D().RegisterCollector(&collector);
+    D().ShowCollectorPicture = [&](const QString& p) { pictures << p; };
     f->Bins().txtTextBin->setPlainText(QStringLiteral("before"));
     const TDropContent drop{{}, "hello", "http://a/", ""};
     EXPECT_NE(D().EnterOn(&collector, drop, kCopy), TDrops::kNoDropEffect);
@@ -411,7 +412,8 @@ TEST_F(Drops, CtrlShiftTRunsMakeNewTemplateOnly) {
 TEST_F(Drops, ALockedDatastructureTakesNothingIntoItsBins) {
     Open("a b");
     QWidget collector;
-    D().RegisterCollector(&collector, [](const QString&) {});
+    D().RegisterCollector(&collector);
+    D().ShowCollectorPicture = [](const QString&) {};
     f->Bins().txtTextBin->setPlainText(QStringLiteral("kept"));
     f->Bins().AddToClipCard(p1);
     const int clips = f->Bins().lbxClipCard->count();

@@ -208,7 +208,7 @@ TEST_F(FileCommands, TopicsFromAnotherDatastructureAreCopiedIntoTheOutline) {
     }
     TForm1* f = Open("one two");
     ClickRow(First(), 0);
-    EXPECT_EQ(f->FileCommands().CopyBranchesIntoOutline(First(), 1, src, srcTops), 3);
+    EXPECT_EQ(f->Panels().CopyBranchesInto(First(), 1, src, srcTops), 3);
     EXPECT_EQ(ReadWholeFile(src), joined);
     EXPECT_FALSE(FileExists(CardFileName(src)));
     TItemArray tops = Tops();
@@ -216,9 +216,7 @@ TEST_F(FileCommands, TopicsFromAnotherDatastructureAreCopiedIntoTheOutline) {
     EXPECT_EQ(tops[1], tops[3]) << "the clones share one copy";
     EXPECT_EQ(First()->Nester->Caption(1), "x");
     EXPECT_TRUE(First()->Nester->IsClone(1));
-    EXPECT_EQ(f->FileCommands().CopyBranchesIntoOutline(First(), 0, Home() + "missing.kiv",
-                                                        srcTops),
-              0);
+    EXPECT_EQ(f->Panels().CopyBranchesInto(First(), 0, Home() + "missing.kiv", srcTops), 0);
     Stop();
     EXPECT_EQ(ReadJoined(path).Tree, "one\nx\n  y\n  z\nw\nx\ntwo\n");
 }

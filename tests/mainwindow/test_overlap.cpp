@@ -38,7 +38,7 @@ protected:
     void WhileCopying(TForm1* f, std::function<void()> what) {
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, [this, f, what] {
-            if (arrived || !f->FileCommands().Copying()) return;
+            if (arrived || !f->Panels().Copying()) return;
             arrived = true;
             what();
             openedDuring =

@@ -274,7 +274,7 @@ TEST_F(TextFormat, TheDateTimeMenuInsertsIntoTheFocusedEditor) {
     Open("a b");
     t->Clock = [] { return QDateTime(QDate(2026, 3, 7), QTime(9, 5)); };
     t->Locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    f->WindowSettings().SetDefaultDateTimeCode(5);
+    f->TextCard().SetDefaultDateTimeCode(5);
     Focus(e);
     for (int open = 0; open < 2; ++open) {
         emit t->InsertDateTime1->aboutToShow();
@@ -491,7 +491,7 @@ TEST_F(TextFormat, TheDefaultDateTimeWindowListsEveryStyleAndSetsTheDefault) {
     t->Locale = QLocale::c();
     TfrmDefaultDateTime* w = &t->DefaultDateTimeWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Set Default Date-Time"));
-    f->WindowSettings().SetDefaultDateTimeCode(4);
+    f->TextCard().SetDefaultDateTimeCode(4);
     w->FillList();
     QStringList texts;
     for (int i = 0; i < w->lbxDateTime->count(); ++i) texts << w->lbxDateTime->item(i)->text();
@@ -501,20 +501,20 @@ TEST_F(TextFormat, TheDefaultDateTimeWindowListsEveryStyleAndSetsTheDefault) {
                            "Saturday March 7, 2026 2:05 PM", "Saturday March 7, 2026 14:05"}));
     EXPECT_EQ(w->lbxDateTime->currentRow(), 0) << "4 is no style of the list";
 
-    f->WindowSettings().SetDefaultDateTimeCode(10);
+    f->TextCard().SetDefaultDateTimeCode(10);
     QTimer::singleShot(0, w, [&] {
         EXPECT_EQ(w->lbxDateTime->currentRow(), 6);
         w->lbxDateTime->setCurrentRow(8);
         w->btnOK->click();
     });
     t->SetDefault1->Execute();
-    EXPECT_EQ(f->WindowSettings().DefaultDateTimeCode(), 12);
+    EXPECT_EQ(f->TextCard().DefaultDateTimeCode(), 12);
     QTimer::singleShot(0, w, [&] {
         w->lbxDateTime->setCurrentRow(1);
         w->btnCancel->click();
     });
     t->SetDefault1->Execute();
-    EXPECT_EQ(f->WindowSettings().DefaultDateTimeCode(), 12) << "Cancel keeps the default";
+    EXPECT_EQ(f->TextCard().DefaultDateTimeCode(), 12) << "Cancel keeps the default";
 }
 
 TEST_F(TextFormat, TheSymbolWindowInsertsIntoItsTargetInThePreviewFont) {

@@ -36,6 +36,16 @@ class Tree:
         with open(full, "w", encoding="utf-8") as f:
             f.write("#pragma once\n" + "".join(f'#include "{i}"\n' for i in incs))
 
+    def write_text(self, path, text):
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def list_hooks(self, lines):
+        with open(os.path.join(self.root, "scripts", "interface-hooks.txt"), "w") as f:
+            f.write("# known\n" + "".join(l + "\n" for l in lines))
+
     def list_back_edges(self, lines):
         with open(os.path.join(self.root, "scripts", "feature-back-edges.txt"), "w") as f:
             f.write("# known\n" + "".join(l + "\n" for l in lines))
@@ -99,6 +109,81 @@ class CheckIncludes(unittest.TestCase):
         self.assertEqual(rc, 1)
         self.assertIn("a -> c -> b -> a", err)
 
+    def test_a_function_typed_road_in_an_interface_fails_unless_listed(self):
+        # Each way a published header can carry a function: a setter taking one, an alias,
+        # a struct of them, a member, and a setter taking the alias or the struct.
+        cases = [
+            ("virtual void SetHook(std::function<void()> f) = 0;", ["SetHook"]),
+            ("using TAsk = std::function<bool(int)>;\nvirtual void SetAsk(TAsk a) = 0;",
+             ["SetAsk", "TAsk"]),
+            ("struct TParts {\n    std::function<int(int n)> Panel;\n};\n"
+             "virtual void SetParts(TParts p) = 0;", ["SetParts", "TParts"]),
+            ("std::function<void()> OnDone;", ["OnDone"]),
+        ]
+        for body, names in cases:
+            with self.subTest(body=body):
+                t = Tree(LAYERED)
+                t.write_text("mainwindow/a/AInterface.h",
+                             "#pragma once\n#include <functional>\nclass IA {\npublic:\n"
+                             f"    // std::function in a comment is no road\n{body}\n}};\n")
+                rc, out, err = run(t.root)
+                self.assertEqual(rc, 1)
+                lines = [f"mainwindow/a/AInterface.h: {n}" for n in names]
+                for line in lines:
+                    self.assertIn(f"(f) a function-typed road in a published interface "
+                                  f"(declare a named interface or fire an event of the "
+                                  f"room's own): {line}", err)
+                t.list_hooks(lines)
+                rc, out, err = run(t.root)
+                self.assertEqual(rc, 0, err)
+                # Gone from the header, a listed line fails, so the list only shrinks.
+                t.write_text("mainwindow/a/AInterface.h", "#pragma once\nclass IA {};\n")
+                rc, out, err = run(t.root)
+                self.assertEqual(rc, 1)
+                self.assertIn(f"gone, delete the line from scripts/interface-hooks.txt: "
+                              f"{lines[0]}", err)
+
+    def test_a_hook_filled_from_above_is_a_road_back_up(self):
+        files = dict(LAYERED)
+        t = Tree(files)
+        t.write_text("mainwindow/a/AInterface.h",
+                     "#pragma once\nclass IA {\npublic:\n"
+                     "    virtual void SetHook(std::function<void()> f) = 0;\n};\n")
+        t.write_text("mainwindow/c/C.cpp",
+                     '#include "mainwindow/b/BInterface.h"\n'
+                     '#include "mainwindow/a/AInterface.h"\n'
+                     "void C::Build() { a_->SetHook([this] { Go(); }); }\n")
+        t.list_hooks(["mainwindow/a/AInterface.h: SetHook"])
+        rc, out, err = run(t.root)
+        self.assertEqual(rc, 0, err)
+        self.assertIn("filled by other rooms at 1 arrows back up", out)
+        self.assertIn("with those roads, features that reach each other: {a b c}", out)
+        # Not listed, the road closes a cycle and fails as one.
+        t.list_hooks([])
+        rc, out, err = run(t.root)
+        self.assertEqual(rc, 1)
+        self.assertIn("a -> c -> a", err)
+
+    def test_a_named_interface_draws_the_arrow_from_its_implementer(self):
+        # a declares what it needs of c (IAsk); c implements and publishes it: c uses a,
+        # even without an include that says so, and a stays below.
+        files = dict(LAYERED)
+        files["mainwindow/c/C.cpp"] = ["mainwindow/b/BInterface.h"]
+        t = Tree(files)
+        t.write_text("mainwindow/a/AskInterface.h", "#pragma once\nclass IAsk {\npublic:\n"
+                     "    virtual bool May() const = 0;\n};\n")
+        t.write_text("mainwindow/a/A.cpp", "TNeed<IAsk> ask_;\n")
+        t.write_text("mainwindow/c/C2.cpp", "ctx.Published().Publish<IAsk>(*this);\n")
+        rc, out, err = run(t.root)
+        self.assertEqual(rc, 0, err)
+        self.assertIn("floor 0: a\n  floor 1: b\n  floor 2: c\n", out)
+        # A higher room needing a lower one's interface is fine; the other way closes a cycle.
+        t.write_text("mainwindow/c/CInterface.h", "#pragma once\nclass IC {};\n")
+        t.write_text("mainwindow/a/A2.cpp", "TNeed<IC> c_;\n")
+        rc, out, err = run(t.root)
+        self.assertEqual(rc, 1)
+        self.assertIn("a -> c -> a", err)
+
     def test_suggest_names_a_smallest_set_of_back_edges(self):
         files = {
             "mainwindow/a/A.cpp": ["mainwindow/b/BInterface.h", "mainwindow/c/CInterface.h"],
@@ -124,6 +209,13 @@ class CheckIncludes(unittest.TestCase):
             rc, out, err = run(root)
             self.assertEqual(rc, 1)
             self.assertIn("launch -> keyboard", err)
+            # A hook planted in a published header fails too.
+            with open(os.path.join(root, "mainwindow", "print", "PrintInterface.h"), "a") as f:
+                f.write("namespace kiv { struct IPlanted { virtual void SetDone("
+                        "std::function<void()> done) = 0; }; }\n")
+            rc, out, err = run(root)
+            self.assertEqual(rc, 1)
+            self.assertIn("mainwindow/print/PrintInterface.h: SetDone", err)
 
 
 if __name__ == "__main__":

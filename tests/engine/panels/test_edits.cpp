@@ -32,12 +32,13 @@ protected:
     void SetUp() override {
         CreatePanelsManager();
         RecycledBin().Clear();
-        SetOpenDatastructureSource({[this] { return &bookmark; }, [this] { return &trail; }});
         window = std::make_unique<QWidget>();
         window->resize(720, 400);
         for (int i = 0; i < 3; ++i) {
             auto* g = new TKivStringGrid(window.get());
             g->Tag = i + 1;
+            g->OpenEntry = &entry;
+            g->CurrentTrail = &currentTrail;
             g->setGeometry(i * 240, 0, 240, 400);
             g->SetDefaultColWidth(240);
             p[i] = g;
@@ -49,7 +50,6 @@ protected:
     void TearDown() override {
         window.reset();
         pair.reset();
-        SetOpenDatastructureSource({});
         RecycledBin().Clear();
         FreePanelsManager();
     }
@@ -113,6 +113,9 @@ protected:
     TestEnvironment env;
     TBookMark bookmark;
     TNavigator trail;
+    // The panels' view of them: not owned.
+    const TBookMarkPtr entry{TBookMarkPtr(), &bookmark};
+    const TNavigatorPtr currentTrail{TNavigatorPtr(), &trail};
     std::unique_ptr<test::TreePair> pair;
     std::unique_ptr<QWidget> window;
     TKivStringGrid* p[3] = {};
