@@ -251,6 +251,8 @@ TEST_F(X11Browser, TheFirstBrowserCommandKeepsTheMainWindowAndThePageTakesItsKey
     EXPECT_TRUE(WindowTitled("KIV - FirstKivDB.kiv", 30000)) << "the Browser command from the page";
     EXPECT_EQ(WindowId("KIV - FirstKivDB.kiv"), window);
     EXPECT_EQ(kiv->state(), QProcess::Running);
+    // The page's window does not keep the program from ending.
+    ASSERT_NO_FATAL_FAILURE(Stop(*kiv));
 }
 
 }  // namespace

@@ -91,6 +91,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!holder_ || !container_) return false;
         switch (event->type()) {
+        case QEvent::Quit:
+            // Qt ends the program only once it could close every shown window, and a window
+            // inside another cannot be closed: the page goes first.
+            holder_->hide();
+            break;
         case QEvent::Resize:
             if (watched == container_)
                 holder_->setGeometry(QRect(QPoint(0, 0), container_->size()));
