@@ -251,8 +251,10 @@ TEST_F(X11Browser, TheFirstBrowserCommandKeepsTheMainWindowAndThePageTakesItsKey
     EXPECT_TRUE(WindowTitled("KIV - FirstKivDB.kiv", 30000)) << "the Browser command from the page";
     EXPECT_EQ(WindowId("KIV - FirstKivDB.kiv"), window);
     EXPECT_EQ(kiv->state(), QProcess::Running);
-    // The page's window does not keep the program from ending.
+    // The page's window neither keeps the program from ending nor makes its end fail.
     ASSERT_NO_FATAL_FAILURE(Stop(*kiv));
+    EXPECT_EQ(kiv->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kiv->exitCode(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QPrinter>
 #include <QQuickWidget>
@@ -95,6 +96,16 @@ protected:
             // Qt ends the program only once it could close every shown window, and a window
             // inside another cannot be closed: the page goes first.
             holder_->hide();
+            break;
+        case QEvent::PlatformSurface:
+            // The host goes (the main window's widgets go before the pane): the page's window
+            // leaves it first, so that the host does not take it along behind the holder.
+            if (watched == host_ &&
+                static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                    QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+                holder_->hide();
+                holder_->windowHandle()->setParent(nullptr);
+            }
             break;
         case QEvent::Resize:
             if (watched == container_)
