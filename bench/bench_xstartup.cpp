@@ -122,8 +122,7 @@ public:
                          deadline);
     }
 
-    // Whether a window of the process painted since Follow has the title. (Qt makes the
-    // top-level window anew when the browser's OpenGL view comes into it.)
+    // Whether a window of the process painted since Follow has the title.
     bool Titled(const std::string& title) {
         for (Window w : painted_)
             if (Title(w) == title) return true;

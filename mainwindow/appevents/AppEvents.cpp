@@ -55,6 +55,8 @@ void SetStaysOnTop(QWidget& w, bool on) {
 // The program's other windows whose order the activation keeps: windows, dialogs and tool
 // windows (not menus, tool tips or the desktop).
 bool OrderedWindow(const QWidget* w) {
+    // The browser's page is a window shown inside the main window, not one of its own.
+    if (IsEmbeddedWindow(w)) return false;
     switch (w->windowType()) {
     case Qt::Window:
     case Qt::Dialog:

@@ -70,7 +70,7 @@ bool TKeyboard::eventFilter(QObject* watched, QEvent* e) {
     if (type == QEvent::KeyRelease && !ke->isAutoRepeat() && KeyIdOf(ke) != 0)
         held_.erase(std::remove(held_.begin(), held_.end(), KeyIdOf(ke)), held_.end());
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != &ctx_.Window()) return false;
+    if (!w || HostWindow(w) != &ctx_.Window()) return false;
     // A key travels on to the parents of the control it was meant for: it is handled once,
     // where it arrived first.
     QWidget* focus = QApplication::focusWidget();

@@ -2,7 +2,9 @@
 // viewing switched on from the Launch menu: moving onto a topic whose one link is a page
 // on loopback shows it in the window's browser (the engine loaded then, not at start), the
 // page's title in the window caption;
-// moving onto a topic whose link is an executable script starts nothing.
+// moving onto a topic whose link is an executable script starts nothing. The first Browser
+// command keeps the main window (the same X window before and after), and the page in it
+// takes the keys typed into it while the window's shortcuts still work.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,6 +84,32 @@ protected:
         return kiv::test::PollUntil(
             [&] { return kiv::test::ReportedGeometry(geometry_, name).isEmpty() != shown; }, 30000);
     }
+    // Where the program reports the widget, in a report written after the moment given.
+    QRect ReportedAfter(const QString& name, const QDateTime& writtenAfter) {
+        QRect r;
+        kiv::test::PollUntil(
+            [&] {
+                if (QFileInfo(geometry_).lastModified() <= writtenAfter) return false;
+                r = kiv::test::ReportedGeometry(geometry_, name);
+                return !r.isEmpty();
+            },
+            30000);
+        return r;
+    }
+    // The program on the datastructure "a b", its main window active, given the Browser
+    // command: the program, its main window and where the address box is.
+    void StartWithBrowserBar(QProcess*& kiv, QString& window, QRect& box) {
+        const QString db = QString::fromStdString(env.Dir() + "FirstKivDB.kiv");
+        KivTree({"make", db, "a b"});
+        KivTree({"pack", db});
+        kiv = &StartProgram();
+        window = ActiveMainWindow();
+        ASSERT_FALSE(window.isEmpty()) << kiv->readAllStandardError().toStdString();
+        const QDateTime beforeBar = QDateTime::currentDateTime();
+        Run("xdotool", {"key", "ctrl+shift+b"});
+        box = ReportedAfter("cbxBrowser", beforeBar);
+        ASSERT_FALSE(box.isEmpty()) << "the address box is not in the geometry report";
+    }
     // The program's main window once it is shown, made active; empty when it did not come.
     QString ActiveMainWindow() {
         if (!WindowTitled("KIV - FirstKivDB.kiv", 15000)) return {};
@@ -156,25 +184,10 @@ TEST_F(X11Browser, AnAddressTypedIntoTheBoxAndReturnLoadsThePageOnce) {
                          "<html><head><title>Next Page</title></head><body>two</body></html>");
     kiv::test::LoopbackHttp http;
     ASSERT_TRUE(http.Start(QString::fromStdString(home + "web")));
-    const QString db = QString::fromStdString(home + "FirstKivDB.kiv");
-    KivTree({"make", db, "a b"});
-    KivTree({"pack", db});
-
-    QProcess& kiv = StartProgram();
-    const QString window = ActiveMainWindow();
-    ASSERT_FALSE(window.isEmpty()) << kiv.readAllStandardError().toStdString();
-    const QDateTime beforeBar = QDateTime::currentDateTime();
-    Run("xdotool", {"key", "ctrl+shift+b"});
-    // The box where the program reports it once the bar is shown: a click gives it the focus.
+    QProcess* kiv = nullptr;
+    QString window;
     QRect shown;
-    kiv::test::PollUntil(
-        [&] {
-            if (QFileInfo(geometry_).lastModified() <= beforeBar) return false;
-            shown = kiv::test::ReportedGeometry(geometry_, "cbxBrowser");
-            return !shown.isEmpty();
-        },
-        30000);
-    ASSERT_FALSE(shown.isEmpty()) << "the address box is not in the geometry report";
+    ASSERT_NO_FATAL_FAILURE(StartWithBrowserBar(kiv, window, shown));
     const QPoint box = shown.center();
     // Two addresses one after the other: the second is typed only once the first page is
     // on show, so a second load of the first would have been asked for before it.
@@ -191,7 +204,57 @@ TEST_F(X11Browser, AnAddressTypedIntoTheBoxAndReturnLoadsThePageOnce) {
     }
     EXPECT_EQ(http.Requests("GET", "page.html"), 1) << "one Return, one load";
     EXPECT_EQ(http.Requests("GET", "next.html"), 1);
-    EXPECT_EQ(kiv.state(), QProcess::Running);
+    EXPECT_EQ(kiv->state(), QProcess::Running);
+}
+
+TEST_F(X11Browser, TheFirstBrowserCommandKeepsTheMainWindowAndThePageTakesItsKeys) {
+    const std::string home = env.Dir();
+    kiv::MakeDirs(home + "web/");
+    // A field over the whole page: its focus and what is typed into it become the page's title.
+    // The title comes with the page's load event, so the field is laid out by then.
+    kiv::WriteFileAtomic(home + "web/page.html",
+                         "<html><head><title>loading</title></head>"
+                         "<body style='margin:0' onload='document.title=\"Kept Window\"'>"
+                         "<textarea style='width:100vw;height:100vh' "
+                         "onfocus='document.title=\"focused\"' "
+                         "oninput='document.title=\"typed \"+this.value'></textarea>"
+                         "</body></html>");
+    kiv::test::LoopbackHttp http;
+    ASSERT_TRUE(http.Start(QString::fromStdString(home + "web")));
+    QProcess* kiv = nullptr;
+    QString window;
+    QRect box;
+    ASSERT_NO_FATAL_FAILURE(StartWithBrowserBar(kiv, window, box));
+    Click(box.center());
+    Run("xdotool", {"key", "ctrl+a"});
+    Run("xdotool", {"type", "--delay", "20", http.Url("page.html")});
+    const QDateTime beforePage = QDateTime::currentDateTime();
+    Run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(WindowTitled("KIV:> Kept Window", 30000)) << "the page's title in the caption";
+    EXPECT_EQ(WindowId("KIV:> Kept Window"), window)
+        << "the main window was destroyed and made anew by the first page";
+
+    // A click into the page gives it the keys; the window's own shortcut still closes it.
+    const QRect page = ReportedAfter("pnlWeb", beforePage);
+    ASSERT_FALSE(page.isEmpty()) << "the page's pane is not in the geometry report";
+    // The engine may let a click pass while it readies the new page for input: the click is
+    // made again until the field says it has the focus.
+    bool focused = false;
+    for (int click = 0; click < 10 && !focused; ++click) {
+        Click(page.center());
+        focused = WindowTitled("KIV:> focused", 3000);
+    }
+    ASSERT_TRUE(focused) << "the click gave the page the focus";
+    Run("xdotool", {"type", "--delay", "20", "xyz"});
+    EXPECT_TRUE(WindowTitled("KIV:> typed xyz", 30000)) << "the keys reached the page";
+    Run("xdotool", {"key", "ctrl+shift+b"});
+    EXPECT_TRUE(WindowTitled("KIV - FirstKivDB.kiv", 30000)) << "the Browser command from the page";
+    EXPECT_EQ(WindowId("KIV - FirstKivDB.kiv"), window);
+    EXPECT_EQ(kiv->state(), QProcess::Running);
+    // The page's window neither keeps the program from ending nor makes its end fail.
+    ASSERT_NO_FATAL_FAILURE(Stop(*kiv));
+    EXPECT_EQ(kiv->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kiv->exitCode(), 0);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 // The browser pane on Qt WebEngine, built as a module of its own (see WebEngineModule.h).
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QPrinter>
+#include <QQuickWidget>
 #include <QQuickWindow>
+#include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWindow>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include "platform/qt/BrowserPane.h"
@@ -31,11 +38,137 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override { return this; }
 };
 
+// The page's view draws through OpenGL. Put into the main window, it would make Qt re-create
+// that window with an OpenGL surface: the whole window vanishes and comes back as a new X
+// window. On X the view lives instead in a window of its own (the holder), born with an
+// OpenGL surface, shown in the pane as the child of a plain window (the host) that a window
+// container places over the pane. With the host between them the holder takes the keyboard
+// focus itself (a window directly inside a widget window hands focus and keys to the outer
+// one), and Qt still counts the main window active, so its shortcuts work from the page.
+// The page keeps the keys until a control of the window takes the focus, as the view did
+// inside the window: when the window manager or a switch back to the window focuses the main
+// window, they go back to the page, and when the pane hides they go on to the next control.
+class TPageWindow : public QObject {
+public:
+    explicit TPageWindow(QWidget* parent) : holder_(new QWidget()), host_(new QWindow()) {
+        holder_->setObjectName(QStringLiteral("WebBrowserWindow"));
+        auto* fill = new QVBoxLayout(holder_);
+        fill->setContentsMargins(0, 0, 0, 0);
+        // A render-to-texture child when the window is made gives it the OpenGL surface that
+        // the view's own child, made with the first page, would have Qt re-create it for.
+        {
+            QQuickWidget surfaceHint(holder_);
+            holder_->resize(1, 1);
+            holder_->winId();
+        }
+        host_->setObjectName(QStringLiteral("WebBrowserHost"));
+        container_ = QWidget::createWindowContainer(host_, parent);
+        container_->setObjectName(QStringLiteral("pnlWebPage"));
+        // Tab never lands on the page: it takes the focus by a click, as the view did.
+        container_->setFocusPolicy(Qt::NoFocus);
+        holder_->windowHandle()->setParent(host_);
+        qApp->installEventFilter(this);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                         [this](QWindow* window) { FocusWindowChanged(window); });
+    }
+    ~TPageWindow() override {
+        // The holder's window is the host's child: it goes first, then the container takes
+        // the host with it.
+        delete holder_.data();
+        delete container_.data();
+    }
+    QWidget* Holder() const { return holder_; }
+    QWidget* Container() const { return container_; }
+    void Show(QWidget* view) {
+        holder_->layout()->addWidget(view);
+        holder_->show();
+    }
+
+    // Windows inside widget windows: X has them; the offscreen platform of the tests has none
+    // (nor an X window to re-create), and there the view goes into the pane itself.
+    static bool Possible() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!holder_ || !container_) return false;
+        switch (event->type()) {
+        case QEvent::Quit:
+            // Qt ends the program only once it could close every shown window, and a window
+            // inside another cannot be closed: the page goes first.
+            holder_->hide();
+            break;
+        case QEvent::PlatformSurface:
+            // The host goes (the main window's widgets go before the pane): the page's window
+            // leaves it first, so that the host does not take it along behind the holder.
+            if (watched == host_ &&
+                static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                    QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+                holder_->hide();
+                holder_->windowHandle()->setParent(nullptr);
+            }
+            break;
+        case QEvent::Resize:
+            if (watched == container_)
+                holder_->setGeometry(QRect(QPoint(0, 0), container_->size()));
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == holder_->windowHandle()) Activate();
+            break;
+        case QEvent::FocusIn:
+            // A control of the window takes the keys from the page; a window's activation
+            // does not (it gives back the control that had them before).
+            if (watched != container_ && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == container_->window() &&
+                static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                pageHasKeys_ = false;
+            break;
+        case QEvent::Hide:
+            if (watched == container_ && pageHasKeys_) {
+                pageHasKeys_ = false;
+                FocusNextControl();
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void Activate() {
+        QWindow* page = holder_->windowHandle();
+        if (page && container_->isVisible() && QGuiApplication::focusWindow() != page)
+            page->requestActivate();
+    }
+    void FocusWindowChanged(QWindow* window) {
+        if (!holder_ || !container_ || !window) return;
+        if (window == holder_->windowHandle()) pageHasKeys_ = true;
+        else if (pageHasKeys_ && window == container_->window()->windowHandle()) Activate();
+    }
+    // The pane went while the page had the keys: the next control that Tab reaches has them.
+    void FocusNextControl() {
+        for (QWidget* w = container_->nextInFocusChain(); w && w != container_;
+             w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+                w->window() == container_->window()) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+
+    QPointer<QWidget> holder_;
+    QWindow* host_;
+    QPointer<QWidget> container_;
+    // The page has the keys: focused by a click and no control of the window focused since.
+    bool pageHasKeys_ = false;
+};
+
 class TWebEnginePane : public TBrowserPane {
 public:
     TWebEnginePane(QWidget* parent, TWebEngineHost host)
         : host_(std::move(host)),
-          view_(new QWebEngineView(parent)),
+          window_(TPageWindow::Possible() ? std::make_unique<TPageWindow>(parent) : nullptr),
+          view_(new QWebEngineView(window_ ? window_->Holder() : parent)),
           // Off the record: nothing of the pages is kept on disk. It outlives the page.
           profile_(new QWebEngineProfile()),
           page_(new TKivWebPage(profile_, view_)) {
@@ -66,14 +199,17 @@ public:
                              Fire(OnStatusTextChange,
                                   QStringLiteral("The page stopped: its renderer ended"));
                          });
+        if (window_) window_->Show(view_);
     }
 
     ~TWebEnginePane() override {
+        // The view and its page before the profile they use, then the window that held it.
         delete view_.data();
         delete profile_;
+        window_.reset();
     }
 
-    QWidget* Widget() override { return view_; }
+    QWidget* Widget() override { return window_ ? window_->Container() : view_.data(); }
     void Navigate(const QString& address) override {
         view_->setUrl(QUrl::fromUserInput(address.trimmed()));
     }
@@ -103,7 +239,9 @@ private:
     }
 
     TWebEngineHost host_;
-    // Owned by its parent until the pane goes.
+    // Null where the view goes into the pane itself.
+    std::unique_ptr<TPageWindow> window_;
+    // Owned by the holder (or the pane) until the pane goes.
     QPointer<QWebEngineView> view_;
     QWebEngineProfile* profile_;
     TKivWebPage* page_;
