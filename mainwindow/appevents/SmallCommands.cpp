@@ -36,9 +36,17 @@ void TAppEvents::acStayOnTopExecute() {
     ApplicationActivate();
 }
 
+void TAppEvents::SetIconTitles(bool on) {
+    acIconTitles->SetChecked(on);
+    for (QToolBar* t : {ctx_.Skeleton().tbModes, ctx_.Skeleton().tbBins})
+        t->setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+bool TAppEvents::IconTitles() const { return acIconTitles->Checked(); }
+
 void TAppEvents::ApplyIconTitles() {
-    if (!acIconTitles_) return;
-    const TIconTitlesMetrics m = IconTitlesMetrics(acIconTitles_->isChecked());
+    if (!acIconTitles) return;
+    const TIconTitlesMetrics m = IconTitlesMetrics(acIconTitles->isChecked());
     TWindowSkeleton& k = ctx_.Skeleton();
     for (QToolBar* bar : {k.tbModes, k.tbBins}) {
         bar->setToolButtonStyle(m.Captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);

@@ -64,19 +64,9 @@ TWindowSettings::TWindowSettings(IWindowContext& ctx)
       textCard_(ctx.Published()),
       marks_(ctx.Published()),
       nav_(ctx.Published()),
-      datastructure_(ctx.Published()) {
+      datastructure_(ctx.Published()),
+      appEvents_(ctx.Published()) {
     ctx.Published().Publish<IWindowSettings>(*this);
-}
-
-void TWindowSettings::BuildComponents() {
-    QMainWindow* w = &ctx_.Window();
-    acIconTitles = Action(w, "acIconTitles", QStringLiteral("Icon Titles"), true);
-    acIconTitles->OnExecute = [this](KivAction*) {
-        // Toggling the check lays the bars out again (the layout follows the check).
-        acIconTitles->setChecked(!acIconTitles->isChecked());
-    };
-    connect(acIconTitles, &QAction::toggled, this,
-            [this] { GuardCall([this] { iconTitlesToggled_.Fire(); }); });
 }
 
 void TWindowSettings::ApplyGeometry(const TStartGeometry& g) {
@@ -116,9 +106,7 @@ void TWindowSettings::LoadSettings() {
     marks_->ShowStripsAtStart(s.BookMark2View);
     ColorScheme.RowLines = s.RowStrings;
     CurrentSchemeIndex = s.SelectedColorScheme;
-    acIconTitles->SetChecked(s.IconTitles);
-    for (QToolBar* t : {ctx_.Skeleton().tbModes, ctx_.Skeleton().tbBins})
-        t->setToolButtonStyle(s.IconTitles ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    appEvents_->SetIconTitles(s.IconTitles);
 
     LoadBookMarkedDatastructures(KivIni(), InterBase());
 
@@ -161,7 +149,7 @@ void TWindowSettings::SaveSettings() {
     s.InterBaseView = nav.InterBaseTabs;
     s.OutlineView = nav.OutlineTabs;
     s.FullNavigationPath = nav.FullPath;
-    s.IconTitles = acIconTitles->Checked();
+    s.IconTitles = appEvents_->IconTitles();
     s.dfName = DefaultFontName.toStdString();
     s.dfSize = DefaultFontSize;
     s.dfColor = DefaultFontColor;
