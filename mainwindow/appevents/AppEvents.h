@@ -72,8 +72,8 @@ public:
     // Its commands and buttons; the handlers of the other rooms' view switches.
     void BuildComponents();
 
-    void SetIconTitles(bool on) override;
-    bool IconTitles() const override;
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
 
     // ---- application events ----
     // The program became active: the window order below, then the collector on top.

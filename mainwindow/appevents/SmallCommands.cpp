@@ -8,6 +8,7 @@
 
 #include "dialogs/AboutWindow.h"
 #include "engine/panels/KivStringGrid.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -36,13 +37,13 @@ void TAppEvents::acStayOnTopExecute() {
     ApplicationActivate();
 }
 
-void TAppEvents::SetIconTitles(bool on) {
-    acIconTitles->SetChecked(on);
+void TAppEvents::LoadSettings(const TKivSettings& s) {
+    acIconTitles->SetChecked(s.IconTitles);
     for (QToolBar* t : {ctx_.Skeleton().tbModes, ctx_.Skeleton().tbBins})
-        t->setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        t->setToolButtonStyle(s.IconTitles ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
 }
 
-bool TAppEvents::IconTitles() const { return acIconTitles->Checked(); }
+void TAppEvents::SaveSettings(TKivSettings& s) const { s.IconTitles = acIconTitles->Checked(); }
 
 void TAppEvents::ApplyIconTitles() {
     if (!acIconTitles) return;
