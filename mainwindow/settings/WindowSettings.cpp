@@ -101,9 +101,8 @@ void TWindowSettings::LoadSettings() {
     textCard_->LoadSettings(s);
     browser_->LoadVisitedLinks();
 
-    nav_->ApplyViewSwitches({s.InterBaseView, s.OutlineView, s.FullNavigationPath, s.NavArrows});
-    // The Threads strip starts hidden whatever the file says.
-    marks_->ShowStripsAtStart(s.BookMark2View);
+    nav_->LoadSettings(s);
+    marks_->LoadSettings(s);
     ColorScheme.RowLines = s.RowStrings;
     CurrentSchemeIndex = s.SelectedColorScheme;
     appEvents_->LoadSettings(s);
@@ -134,18 +133,13 @@ void TWindowSettings::SaveSettings() {
     s.CollectorLeft = collector.x();
     s.RowStrings = ColorScheme.RowLines;
     s.SelectedColorScheme = CurrentSchemeIndex;
-    s.BookMarkView = marks_->ThreadsTabsShown();
-    s.BookMark2View = marks_->QuickJumpsTabsShown();
-    const TNavigationViewSwitches nav = nav_->ViewSwitches();
-    s.InterBaseView = nav.InterBaseTabs;
-    s.OutlineView = nav.OutlineTabs;
-    s.FullNavigationPath = nav.FullPath;
     s.dfName = DefaultFontName.toStdString();
     s.dfSize = DefaultFontSize;
     s.dfColor = DefaultFontColor;
     s.dfStyle = FontStylesToBits(DefaultFontStyle);
-    s.NavArrows = nav.Arrows;
     // The rooms' own parts.
+    marks_->SaveSettings(s);
+    nav_->SaveSettings(s);
     textCard_->SaveSettings(s);
     appEvents_->SaveSettings(s);
     datastructure_->SaveSettings(s);
