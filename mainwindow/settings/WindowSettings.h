@@ -1,9 +1,10 @@
 #pragma once
-// The window's side of "kiv.ini": the settings applied at creation (geometry, the view
-// switches, the default font, the autoview delay) and collected at shut-down. Icon Titles,
-// Always Show Bars, Boxed Topic View, the layout, the document view, the marks' and the path's
-// switches and the autoview delay belong to their rooms, which it asks through their
-// interfaces.
+// The window's side of "kiv.ini": read once at creation and written once at shut-down. It
+// applies and collects the geometry, the colour scheme, the row lines and the default font;
+// the rooms with a part of their own (the text card, the path, the marks, the app events, the
+// datastructure, the layouts, the panels, the outline) take and give it through their
+// LoadSettings/SaveSettings pair, and the autoview delay and the browser's visited links
+// through their own verbs.
 #include <QMargins>
 #include <QObject>
 #include <QRect>
