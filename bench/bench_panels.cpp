@@ -38,8 +38,7 @@ struct Panels {
         TKivPanelsManager& m = PanelsManager();
         window = std::make_unique<QWidget>();
         for (int i = 0; i < 3; ++i) {
-            p[i] = new TKivStringGrid(window.get());
-            p[i]->Tag = i + 1;
+            p[i] = new TKivStringGrid(m, i + 1, window.get());
             p[i]->SetBorderStyle(TCustomGrid::bsNone);
             p[i]->SetScrollBars(TCustomGrid::ssNone);
             p[i]->SetDefaultColWidth(260);

@@ -117,7 +117,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     print_->BuildComponents();
     skeleton_.File1->addSeparator();
     skeleton_.File1->addAction(skeleton_.Exit1);
-    windowSettings_->BuildComponents();
     textCard_->BuildComponents();
     graphicCard_->BuildComponents();
     panels_->BuildComponents();

@@ -77,6 +77,7 @@ TKivPanelsManager::TKivPanelsManager() {
 
 TKivPanelsManager::~TKivPanelsManager() {
     // Panels that outlive the manager must not call back into it.
+    for (TKivStringGrid* g : Panels) g->manager_ = nullptr;
     Panels.clear();
 }
 
@@ -114,6 +115,10 @@ TKivStringGrid* TKivPanelsManager::PanelByNumber(int n) const {
         if (g->Tag == n) return g;
     return nullptr;
 }
+
+int TKivPanelsManager::ActivePanel() const { return CurrentPanel; }
+
+void TKivPanelsManager::SetActivePanel(int n) { CurrentPanel = n; }
 
 void TKivPanelsManager::RefreshPanelsFrom(int k) {
     // A nest that cannot be read leaves its panel, and the ones after it, empty (never

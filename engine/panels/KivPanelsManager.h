@@ -67,6 +67,9 @@ public:
     int Count() const { return int(Panels.size()); }
     // The panel whose Tag is n, or null.
     TKivStringGrid* PanelByNumber(int n) const;
+    // The active panel's number; its panels read and change it here.
+    int ActivePanel() const;
+    void SetActivePanel(int n);
 
     // Reloads panels k + 1 .. PanelCount from the current row of the panel before each.
     void RefreshPanelsFrom(int k);

@@ -78,7 +78,8 @@ QString AsParagraph(QString text) {
 
 // ---- life ----
 
-TKivStringGrid::TKivStringGrid(QWidget* parent) : TStringGrid(parent) {
+TKivStringGrid::TKivStringGrid(TKivPanelsManager& manager, int tag, QWidget* parent)
+    : TStringGrid(parent), Tag(tag), manager_(&manager) {
     BaseFolder = AppDir();
     SetFixedCols(0);
     SetFixedRows(0);
@@ -91,15 +92,15 @@ TKivStringGrid::TKivStringGrid(QWidget* parent) : TStringGrid(parent) {
     Nester = std::make_unique<TNester>();
     Nester->OnChange = [this](TNester*) { RowsChanged(0); };
     // A topic whose cards cannot be read is drawn as such; the user hears why from the manager.
-    Nester->OnCardsUnread = [](TNester*, const std::string& why) {
-        if (PanelsManagerExists()) PanelsManager().ReportUnreadCards(why);
+    Nester->OnCardsUnread = [this](TNester*, const std::string& why) {
+        if (HasManager()) Manager().ReportUnreadCards(why);
     };
     Nester->SetCurrentRow(0);
     CaptionEditor = new TKivMemo(this);
     CaptionEditor->SetColor(0xE4E2FD);
     CaptionEditor->SetSchemeFont(QString::fromStdString(ColorScheme.FontName),
                                  ColorScheme.FontSize);
-    CaptionEditor->SetLinePitch(PanelsManager().LineHeight);
+    CaptionEditor->SetLinePitch(Manager().LineHeight);
     CaptionEditor->OnKeyDown = [this](TKivMemo*, Word& Key, TShiftState Shift) {
         EditorKeyDown(Key, Shift);
     };
@@ -110,11 +111,16 @@ TKivStringGrid::TKivStringGrid(QWidget* parent) : TStringGrid(parent) {
     CaptionEditor->OnChange = [this](TKivMemo*) { EditorChange(); };
     viewport()->setAcceptDrops(true);
     setAcceptDrops(true);
-    PanelsManager().AddPanel(this);
+    manager.AddPanel(this);
 }
 
 TKivStringGrid::~TKivStringGrid() {
-    if (PanelsManagerExists()) PanelsManager().RemovePanel(this);
+    if (HasManager()) Manager().RemovePanel(this);
+}
+
+TKivPanelsManager& TKivStringGrid::Manager() const {
+    if (!manager_) throw EKivError("The panels manager was not created");
+    return *manager_;
 }
 
 // ---- view flags ----
@@ -169,7 +175,9 @@ void TKivStringGrid::SetExpandAll(bool on) {
 
 // ---- geometry ----
 
-bool TKivStringGrid::IsActivePanel() const { return Tag == CurrentPanel; }
+bool TKivStringGrid::IsActivePanel() const {
+    return HasManager() && Tag == Manager().ActivePanel();
+}
 
 bool TKivStringGrid::HasFocusHere() const { return IsActiveControl(); }
 
@@ -207,7 +215,7 @@ QRect TKivStringGrid::CaptionRect(int r) const {
         k.r -= 5;
         k.t += 1;
         k.b -= 1;
-        const int lineHeight = PanelsManager().LineHeight;
+        const int lineHeight = Manager().LineHeight;
         if (RowHeights(r) <= lineHeight + 8 && Nester->RowCount() > 0 && ShowsLaunchIcon(r))
             k.l += 18;
     }
@@ -245,7 +253,7 @@ int TKivStringGrid::RowAt(int x, int y) const {
 // ---- row heights ----
 
 int TKivStringGrid::LayOutCaption(QTextLayout& layout, int width) const {
-    const int pitch = PanelsManager().LineHeight;
+    const int pitch = Manager().LineHeight;
     QTextOption opt;
     opt.setWrapMode(kCaptionWrap);
     layout.setTextOption(opt);
@@ -274,7 +282,7 @@ int TKivStringGrid::CaptionLineCount(const QString& text, int width, TFontStyles
 }
 
 int TKivStringGrid::CaptionTextHeight(const QString& text, int width, TFontStyles style) const {
-    return CaptionLineCount(text, width, style) * PanelsManager().LineHeight;
+    return CaptionLineCount(text, width, style) * Manager().LineHeight;
 }
 
 void TKivStringGrid::DrawCaptionText(QPainter& p, const QRect& rect, const QString& text,
@@ -283,7 +291,7 @@ void TKivStringGrid::DrawCaptionText(QPainter& p, const QRect& rect, const QStri
     const QString paragraph = AsParagraph(text);
     QTextLayout layout(paragraph, p.font(), viewport());
     const int lines = LayOutCaption(layout, rect.width());
-    const int pitch = PanelsManager().LineHeight;
+    const int pitch = Manager().LineHeight;
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
     const int fitting = std::max(1, rect.height() / std::max(1, pitch));
@@ -302,7 +310,7 @@ void TKivStringGrid::DrawCaptionText(QPainter& p, const QRect& rect, const QStri
 }
 
 int TKivStringGrid::RowHeight(int r) const {
-    const int lineHeight = PanelsManager().LineHeight;
+    const int lineHeight = Manager().LineHeight;
     if (!IsRowValid(r)) return lineHeight + 8;
     const TFontStyles style = Nester->GetFontStyle(r);
     QString text;
@@ -378,7 +386,7 @@ void TKivStringGrid::FitPendingRows(int from, int to) {
 
 int TKivStringGrid::MaxRowsInView() const {
     // No row is lower than one line.
-    return ClientHeight() / std::max(1, PanelsManager().LineHeight + 8) + 2;
+    return ClientHeight() / std::max(1, Manager().LineHeight + 8) + 2;
 }
 
 void TKivStringGrid::FitShownRows() {
@@ -445,7 +453,7 @@ void TKivStringGrid::UpdateRowHeights(int fromRow) {
     } else {
         HeightsUpdate update(this, true);
         CaptionEditor->resize(CaptionEditor->width(), 0);
-        const int def = PanelsManager().LineHeight * SchemeRowLines() + 8;
+        const int def = Manager().LineHeight * SchemeRowLines() + 8;
         if (DefaultRowHeight() != def) SetDefaultRowHeight(def);
         for (int r = from; r < RowCount(); ++r) {
             SetPending(r, false);
@@ -472,7 +480,7 @@ void TKivStringGrid::RefitRowHeights() {
                                   (editing_ && r == CurrentRow())))
                 tall.push_back(r);
     HeightsUpdate update(this, !tall.empty());
-    const int def = PanelsManager().LineHeight * SchemeRowLines() + 8;
+    const int def = Manager().LineHeight * SchemeRowLines() + 8;
     if (DefaultRowHeight() != def) SetDefaultRowHeight(def);
     if (expandAll_) MarkPending(0);
     for (int r : tall) {
@@ -486,7 +494,7 @@ void TKivStringGrid::RefitRowHeights() {
 void TKivStringGrid::SchemeFontChanged() {
     CaptionEditor->SetSchemeFont(QString::fromStdString(ColorScheme.FontName),
                                  ColorScheme.FontSize);
-    CaptionEditor->SetLinePitch(PanelsManager().LineHeight);
+    CaptionEditor->SetLinePitch(Manager().LineHeight);
     RefitRowHeights();
 }
 
@@ -646,7 +654,7 @@ void TKivStringGrid::PaintRow(QPainter& p, int r, const RowLayout& l) {
     }
 
     if (l.heightBox) {
-        const int lineHeight = PanelsManager().LineHeight;
+        const int lineHeight = Manager().LineHeight;
         p.fillRect(WinRect{R.r - 17, R.b - 1 - lineHeight, R.r - 1, R.b - 1}.Q(), fill);
         WinRect box{R.r - 14, R.b - 12, R.r, R.b};
         p.setBrush(toQColor(kWhite));
@@ -680,7 +688,7 @@ void TKivStringGrid::PaintRow(QPainter& p, int r, const RowLayout& l) {
 }
 
 QPixmap TKivStringGrid::LaunchIconPixmap(int r) const {
-    TKivPanelsManager& m = PanelsManager();
+    TKivPanelsManager& m = Manager();
     if (Nester->LaunchList().Count(r) != 1) return m.LinksBitmap;
     const int i = m.LinkIconIndex(Nester->LaunchList().GetPath(r, 0));
     if (i >= 0) {
@@ -691,7 +699,7 @@ QPixmap TKivStringGrid::LaunchIconPixmap(int r) const {
 }
 
 void TKivStringGrid::PaintBadge(QPainter& p, int r, const RowLayout& l) {
-    TKivPanelsManager& m = PanelsManager();
+    TKivPanelsManager& m = Manager();
     const WinRect R = WinRect::Of(l.content);
     const WinRect B = WinRect::Of(BadgeRect(l.content));
     const bool current = r == CurrentRow();

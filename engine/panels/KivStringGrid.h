@@ -59,6 +59,7 @@ extern TColorSchemeRec ColorScheme;
 int SchemeRowLines();
 
 class TKivStringGrid;
+class TKivPanelsManager;
 struct TPanelContext;
 
 // What the outline edits need to know of the panel (its model, number, mode, the panel
@@ -160,9 +161,12 @@ public:
     using TDragStarter = std::function<void(TKivStringGrid* Source, QMimeData* Data)>;
 
     // One column, one row, no fixed cells, no grid options, not drawn by the base; a new
-    // model; registers with the panels manager, which must exist.
-    explicit TKivStringGrid(QWidget* parent = nullptr);
+    // model; panel number tag; registers with the manager, which tells it when it goes first.
+    TKivStringGrid(TKivPanelsManager& manager, int tag, QWidget* parent = nullptr);
     ~TKivStringGrid() override;
+    // The manager the panel was made for; raises EKivError once that manager is gone.
+    TKivPanelsManager& Manager() const;
+    bool HasManager() const { return manager_ != nullptr; }
 
     // ---- state ----
     int Tag = 0;                        // panel number 1..3
@@ -348,6 +352,8 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    friend class TKivPanelsManager;  // drops manager_ when it goes before its panels
+    TKivPanelsManager* manager_;
     // What the painting of a row decides, found by the layout step.
     struct RowLayout {
         bool visible = false;

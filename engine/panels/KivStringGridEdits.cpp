@@ -18,8 +18,8 @@ TPanelContext EditContext(const TKivStringGrid* g) {
     c.Panel = g->Tag;
     c.TreeMode = g->TreeMode;
     c.PanelCount = PanelCount;
-    if (g->Tag > 1 && PanelsManagerExists())
-        if (TKivStringGrid* prev = PanelsManager().PanelByNumber(g->Tag - 1))
+    if (g->Tag > 1 && g->HasManager())
+        if (TKivStringGrid* prev = g->Manager().PanelByNumber(g->Tag - 1))
             c.PrevModel = prev->Nester.get();
     c.Trail = g->CurrentTrail ? g->CurrentTrail->get() : nullptr;
     c.BookMark = g->OpenEntry ? g->OpenEntry->get() : nullptr;
@@ -29,8 +29,8 @@ TPanelContext EditContext(const TKivStringGrid* g) {
 
 namespace {
 
-void RefreshLaterPanels(int k) {
-    if (PanelsManagerExists()) PanelsManager().RefreshPanelsFrom(k);
+void RefreshLaterPanels(const TKivStringGrid* g, int k) {
+    if (g->HasManager()) g->Manager().RefreshPanelsFrom(k);
 }
 
 // The editor shows the current row's caption again, unmodified: whatever it held was
@@ -47,7 +47,7 @@ void Reread(TKivStringGrid* g) {
     ReloadShownRows(*g->Nester);
     g->RowsChanged(0);
     if (g->IsRowValid(g->CurrentRow())) g->SelectRow(g->CurrentRow());
-    RefreshLaterPanels(g->Tag);
+    RefreshLaterPanels(g, g->Tag);
     ReloadEditor(g);
 }
 
@@ -70,23 +70,23 @@ int TKivStringGrid::InsertTopics(const TItemArray& items, int Pos, bool Select, 
     const TInsertResult r = InsertTopicItems(EditContext(this), items, Pos, AsSiblings, Offset);
     if (r.Refused) {
         TKivStringGrid* stale = this;
-        if (Nester->RowCount() == 0 && Tag > 1 && PanelsManagerExists())
-            stale = PanelsManager().PanelByNumber(Tag - 1);
+        if (Nester->RowCount() == 0 && Tag > 1 && HasManager())
+            stale = Manager().PanelByNumber(Tag - 1);
         if (stale) Reread(stale);
     }
     if (r.Inserted == 0) return 0;
     if (r.RootChanged) {
-        if (r.PrevRowChanged && PanelsManagerExists())
-            if (TKivStringGrid* prev = PanelsManager().PanelByNumber(Tag - 1))
+        if (r.PrevRowChanged && HasManager())
+            if (TKivStringGrid* prev = Manager().PanelByNumber(Tag - 1))
                 prev->DrawRow(prev->CurrentRow());
         RowsChanged(0);
-        RefreshLaterPanels(Tag);
+        RefreshLaterPanels(this, Tag);
         SelectRow(0);
         return r.Inserted;
     }
     RowsChanged(r.FromRow);
     if (Select) SelectRow(r.Pos);
-    RefreshLaterPanels(Tag);
+    RefreshLaterPanels(this, Tag);
     return r.Inserted;
 }
 
@@ -139,7 +139,7 @@ void TKivStringGrid::JoinTopics() {
     if (joined && IsRowValid(row)) {
         DrawRow(row);
         FitRowHeight(row);
-        RefreshLaterPanels(CurrentPanel);
+        if (HasManager()) RefreshLaterPanels(this, Manager().ActivePanel());
     }
     ReloadEditor(this);
 }
@@ -154,7 +154,7 @@ void TKivStringGrid::SplitTopic() {
     const int row = SplitRowCaption(EditContext(this), head, tail, &r);
     if (r.Inserted > 0) {
         RowsChanged(r.FromRow);
-        RefreshLaterPanels(Tag);
+        RefreshLaterPanels(this, Tag);
     }
     if (row < 0) return;
     CaptionEditor->SetText(CaptionToText(head));

@@ -95,8 +95,8 @@ void TKivStringGrid::ClearMarks() {
 // ---- the active panel ----
 
 void TKivStringGrid::MakeActive() {
-    if (isShown(this) && isEnabled() && focusPolicy() != Qt::NoFocus &&
-        PanelsManager().FormActive && window()->isVisible())
+    if (isShown(this) && isEnabled() && focusPolicy() != Qt::NoFocus && Manager().FormActive &&
+        window()->isVisible())
         setFocus(Qt::OtherFocusReason);
     else EnterPanel();
 }
@@ -119,8 +119,8 @@ void TKivStringGrid::DoExit() {
 }
 
 void TKivStringGrid::EnterPanel() {
-    TKivPanelsManager& m = PanelsManager();
-    const int old = CurrentPanel;
+    TKivPanelsManager& m = Manager();
+    const int old = m.ActivePanel();
     const bool changed = old != Tag;
     if (changed) {
         if (TKivStringGrid* prev = m.PanelByNumber(old)) {
@@ -129,7 +129,7 @@ void TKivStringGrid::EnterPanel() {
             if (prev->OnSelRowChanged) prev->OnSelRowChanged(prev, prev->CurrentRow(), -1);
         }
     }
-    CurrentPanel = Tag;
+    m.SetActivePanel(Tag);
     for (int n = 1; n <= PanelCount; ++n) {
         TKivStringGrid* g = m.PanelByNumber(n);
         if (!g) continue;
@@ -181,7 +181,7 @@ void TKivStringGrid::SetEditing(bool on) {
     if (on) {
         editing_ = true;
         if (Nester->RowCount() == 0) return;
-        TKivPanelsManager& m = PanelsManager();
+        TKivPanelsManager& m = Manager();
         if (!m.EditMode) m.SetEditMode(true);
         const int row = CurrentRow();
         if (IsRowValid(row)) {
@@ -257,7 +257,7 @@ void TKivStringGrid::PlaceEditorAt(const QRect& rect, bool withColour, TColor fi
 
 void TKivStringGrid::EditorKeyDown(Word& Key, TShiftState Shift) {
     KeyDownSeen = true;
-    TKivPanelsManager& m = PanelsManager();
+    TKivPanelsManager& m = Manager();
     switch (Key) {
     case VK_ESCAPE: m.SetEditMode(false); break;
     case VK_PRIOR:
@@ -326,9 +326,9 @@ bool TKivStringGrid::IsOverLaunchIcon(int x, int y) const {
     if (Nester->LaunchList().Count(row) < 1) return false;
     if (documentView_ && !docViewLaunchImage_) return false;
     const QRect c = RowContentRect(row);
-    const QPixmap& bm = PanelsManager().LinksBitmap;
+    const QPixmap& bm = Manager().LinksBitmap;
     const int w = bm.width(), h = bm.height();
-    if (RowHeights(row) > PanelsManager().LineHeight + 8) {
+    if (RowHeights(row) > Manager().LineHeight + 8) {
         const int l = c.x() + 2, t = c.y() + 14;
         return Within(x, y, l, t, l + w + 4, t + h + 4);
     }
@@ -341,7 +341,7 @@ bool TKivStringGrid::IsOverTextIcon(int x, int y) const {
     if (!IsRowValid(row) || textOnly_ || !Nester->HasText(row)) return false;
     if (documentView_ && !docViewTextPointer_) return false;
     const QRect c = RowContentRect(row);
-    const QPixmap& bm = PanelsManager().TextBitmap;
+    const QPixmap& bm = Manager().TextBitmap;
     const int l = c.x() + 22, t = c.y() + 1;
     return Within(x, y, l, t, l + bm.width() + 2, t + bm.height() + 2);
 }
@@ -434,7 +434,7 @@ void TKivStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
             StartDrag();
         }
     } else if (IsActivePanel() && DragArmed && Nester->RowCount() > 0 && held &&
-               !PanelsManager().EditMode) {
+               !Manager().EditMode) {
         // Over another row, or out of the panel while the button is held (the pointer is
         // grabbed then, so no leave event comes before the release).
         if ((HoverRow >= 0 && HoverRow != CurrentRow()) || !inside) BeginPendingDrag(X, Y);
@@ -453,7 +453,7 @@ void TKivStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
 void TKivStringGrid::MouseLeave() {
     TStringGrid::MouseLeave();
     HoverRow = -1;
-    if (DragArmed && Nester->RowCount() > 0 && !PanelsManager().EditMode &&
+    if (DragArmed && Nester->RowCount() > 0 && !Manager().EditMode &&
         (QApplication::mouseButtons() & Qt::LeftButton)) {
         const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
         BeginPendingDrag(p.x(), p.y());

@@ -94,10 +94,10 @@ TAppEvents::TAppEvents(IWindowContext& ctx)
       layouts_(ctx.Published()),
       panels_(ctx.Published()),
       binsColumn_(ctx.Published()),
-      settings_(ctx.Published()),
       search_(ctx.Published()) {
     setObjectName(QStringLiteral("AppEvents"));
     RaiseWindow = RaiseShown;
+    ctx.Published().Publish<IAppEvents>(*this);
 }
 
 void TAppEvents::BuildComponents() {
@@ -223,9 +223,16 @@ void TAppEvents::BuildCommands() {
     acBrowserExplorer = Action(w, "acBrowserExplorer", QStringLiteral("Browser Explorer"));
     SetImageIndex(acBrowserExplorer, 16);
     acBrowserExplorer->OnExecute = [this](KivAction*) { acBrowserExplorerExecute(); };
-    // The view switches together; the settings room's only when no menu holds them yet.
+    acIconTitles = Action(w, "acIconTitles", QStringLiteral("Icon Titles"), true);
+    acIconTitles->OnExecute = [this](KivAction*) {
+        // Toggling the check lays the bars out again (the layout follows the check).
+        acIconTitles->setChecked(!acIconTitles->isChecked());
+    };
+    connect(acIconTitles, &QAction::toggled, this,
+            [this] { GuardCall([this] { ApplyIconTitles(); }); });
+    // The view switches together; the other rooms' only when no menu holds them yet.
     k.View1->addSeparator();
-    for (QAction* a : std::initializer_list<QAction*>{acStayOnTop, acIconTitles_, acAlwaysShowBars_,
+    for (QAction* a : std::initializer_list<QAction*>{acStayOnTop, acIconTitles, acAlwaysShowBars_,
                                                       acTopicsTextOnly, BoxedTopicView1_, BinsPane1,
                                                       acBrowserExplorer}) {
         if (!a || InMenu(a)) continue;
@@ -270,14 +277,10 @@ void TAppEvents::BuildButtons() {
 }
 
 void TAppEvents::WireViewSwitches() {
-    // The settings room, the layouts (Always Show Bars) and the panels (Boxed Topic View) make
-    // and run these, and their checks are kept in "kiv.ini"; the View menu holds them, and the
-    // bars follow Icon Titles.
-    const IWindowSettings::TViewSwitches switches = settings_->ViewSwitches();
-    acIconTitles_ = switches.IconTitles;
+    // The layouts (Always Show Bars) and the panels (Boxed Topic View) make and run these, and
+    // their checks are kept in "kiv.ini"; the View menu holds them.
     acAlwaysShowBars_ = &layouts_->AlwaysShowBarsCommand();
     BoxedTopicView1_ = panels_->BoxedTopicViewItem();
-    settings_->IconTitlesToggled().Subscribe([this] { ApplyIconTitles(); });
 }
 
 void TAppEvents::WireStatusHints() {

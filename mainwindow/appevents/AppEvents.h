@@ -16,6 +16,7 @@
 #include <string>
 
 #include "mainwindow/Published.h"
+#include "mainwindow/appevents/AppEventsInterface.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/bins/BinsInterface.h"
 #include "mainwindow/browser/BrowserInterface.h"
@@ -24,7 +25,6 @@
 #include "mainwindow/layouts/LayoutsInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/search/SearchInterface.h"
-#include "mainwindow/settings/WindowSettingsInterface.h"
 #include "platform/qt/KivAction.h"
 
 class QAction;
@@ -64,13 +64,16 @@ std::string HelpPagePath(int helpContext = 0);
 // Where the help pages are shipped: "help/" in the program's folder.
 std::string HelpFolder();
 
-class TAppEvents : public QObject {
+class TAppEvents : public QObject, public IAppEvents {
     Q_OBJECT
 public:
     // A child of the context's window.
     explicit TAppEvents(IWindowContext& ctx);
-    // Its commands and buttons; the handlers of the settings room's view switches.
+    // Its commands and buttons; the handlers of the other rooms' view switches.
     void BuildComponents();
+
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
 
     // ---- application events ----
     // The program became active: the window order below, then the collector on top.
@@ -143,9 +146,8 @@ private:
     TNeed<ILayouts> layouts_;
     TNeed<IPanels> panels_;
     TNeed<IBinsColumn> binsColumn_;
-    TNeed<IWindowSettings> settings_;
     TNeed<ISearch> search_;
-    KivAction* acIconTitles_ = nullptr;
+    KivAction* acIconTitles = nullptr;
     KivAction* acAlwaysShowBars_ = nullptr;
     QAction* BoxedTopicView1_ = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "dialogs/AboutWindow.h"
 #include "engine/panels/KivStringGrid.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -36,9 +37,17 @@ void TAppEvents::acStayOnTopExecute() {
     ApplicationActivate();
 }
 
+void TAppEvents::LoadSettings(const TKivSettings& s) {
+    acIconTitles->SetChecked(s.IconTitles);
+    for (QToolBar* t : {ctx_.Skeleton().tbModes, ctx_.Skeleton().tbBins})
+        t->setToolButtonStyle(s.IconTitles ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+void TAppEvents::SaveSettings(TKivSettings& s) const { s.IconTitles = acIconTitles->Checked(); }
+
 void TAppEvents::ApplyIconTitles() {
-    if (!acIconTitles_) return;
-    const TIconTitlesMetrics m = IconTitlesMetrics(acIconTitles_->isChecked());
+    if (!acIconTitles) return;
+    const TIconTitlesMetrics m = IconTitlesMetrics(acIconTitles->isChecked());
     TWindowSkeleton& k = ctx_.Skeleton();
     for (QToolBar* bar : {k.tbModes, k.tbBins}) {
         bar->setToolButtonStyle(m.Captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);

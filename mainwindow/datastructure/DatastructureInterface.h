@@ -13,6 +13,8 @@ class QAction;
 
 namespace kiv {
 
+struct TKivSettings;
+
 // A datastructure's password as stored: at most 15 bytes (Windows-1252).
 constexpr size_t kMaxPasswordBytes = 15;
 
@@ -59,9 +61,10 @@ public:
     virtual void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) = 0;
     // The password lock: Save Datastructure As... and the Template item are held disabled.
     virtual void SetLocked(bool locked) = 0;
-    // The Datastructures Auto Backup switch, as the settings keep it.
-    virtual bool AutoBackup() const = 0;
-    virtual void SetAutoBackup(bool on) = 0;
+    // Its part of "kiv.ini" (the Datastructures Auto Backup switch): taken when the settings are read at start, put
+    // back before they are written at close.
+    virtual void LoadSettings(const TKivSettings& s) = 0;
+    virtual void SaveSettings(TKivSettings& s) const = 0;
 
     // The open datastructure as given (empty while none is open), its outline's nests (null
     // then), and one of its own cards (kDBCard...), which throws when it cannot be read.

@@ -866,4 +866,12 @@ void TDatastructureLife::acHideAllCardsExecute() {
     launch_->UncheckLaunchCard();
 }
 
+void TDatastructureLife::LoadSettings(const TKivSettings& s) {
+    acAutoBackup->SetChecked(s.AutoBackup);
+}
+
+void TDatastructureLife::SaveSettings(TKivSettings& s) const {
+    s.AutoBackup = acAutoBackup->Checked();
+}
+
 }  // namespace kiv

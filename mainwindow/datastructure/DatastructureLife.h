@@ -116,8 +116,8 @@ public:
     void TellUnreadCards(const std::string& unread) override;
     void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) override;
     void SetLocked(bool locked) override;
-    bool AutoBackup() const override { return acAutoBackup->Checked(); }
-    void SetAutoBackup(bool on) override { acAutoBackup->SetChecked(on); }
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
     const std::string& DatastructurePath() const override { return panels_->DatastructurePath(); }
     BlockFile* NestFile() const override { return panels_->NestFile(); }
     void ReadDatastructureCard(uint8_t kind, std::string& card) override;

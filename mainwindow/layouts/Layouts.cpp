@@ -18,6 +18,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -474,15 +475,21 @@ void TLayouts::RestorePanelLayout() {
     ApplyPanelLayout(layout);
 }
 
-void TLayouts::SetStoredLayout(int layout, bool compactSelection) {
+void TLayouts::LoadSettings(const TKivSettings& s) {
+    acAlwaysShowBars->SetChecked(s.AlwaysShowBars);
+    const int layout = s.PanelsLayout;
     storedLayout_ = layout;
     // Until the stored layout is applied, it is the one in force (and the one kept).
     if (!restored_) currentLayout_ = layout >= 0 && layout < kLayoutCount ? layout : 0;
-    CompactLayoutSelection1->setChecked(compactSelection);
-    ApplyCompactLayoutSelection(compactSelection);
+    CompactLayoutSelection1->setChecked(s.CompactLayoutSelection);
+    ApplyCompactLayoutSelection(s.CompactLayoutSelection);
 }
 
-bool TLayouts::CompactLayoutSelection() const { return CompactLayoutSelection1->isChecked(); }
+void TLayouts::SaveSettings(TKivSettings& s) const {
+    s.PanelsLayout = CurrentLayout();
+    s.AlwaysShowBars = AlwaysShowBars();
+    s.CompactLayoutSelection = CompactLayoutSelection1->isChecked();
+}
 
 void TLayouts::acLayoutToggleExecute() {
     int checked = kNoLayout;

@@ -53,11 +53,10 @@ public:
     bool OutlinerShown() const override;
     bool CardPaneShown() const override;
     void ArrangePanels() override;
-    void SetStoredLayout(int layout, bool compactSelection) override;
-    bool CompactLayoutSelection() const override;
     KivAction& AlwaysShowBarsCommand() override { return *acAlwaysShowBars; }
-    bool AlwaysShowBars() const override { return acAlwaysShowBars->Checked(); }
-    void SetAlwaysShowBars(bool on) override { acAlwaysShowBars->SetChecked(on); }
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
+    bool AlwaysShowBars() const { return acAlwaysShowBars->Checked(); }
 
     // The stored layout applied once the window is built (as from a stacked layout for the
     // cards-beside ones, so that the panes are rebuilt).

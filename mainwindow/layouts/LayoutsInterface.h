@@ -5,6 +5,7 @@
 namespace kiv {
 
 class KivAction;
+struct TKivSettings;
 
 class ILayouts {
 public:
@@ -21,14 +22,15 @@ public:
     virtual bool CardPaneShown() const = 0;
     // The panes moved by the user or by another room: panel widths and proportions follow.
     virtual void ArrangePanels() = 0;
-    // The stored layout (applied once the window is built) and compact layout selection.
-    virtual void SetStoredLayout(int layout, bool compactSelection) = 0;
-    virtual bool CompactLayoutSelection() const = 0;
     // Always Show Bars: whether the strips stay while the outliner is hidden; its command,
-    // for the View menu, and its check as "kiv.ini" keeps it.
+    // for the View menu.
     virtual KivAction& AlwaysShowBarsCommand() = 0;
-    virtual bool AlwaysShowBars() const = 0;
-    virtual void SetAlwaysShowBars(bool on) = 0;
+    // Its part (the stored layout, applied once the window is built, the compact
+    // layout selection, Always Show Bars) of "kiv.ini": taken when
+    // the settings are read at start, put back before they
+    // are written at close.
+    virtual void LoadSettings(const TKivSettings& s) = 0;
+    virtual void SaveSettings(TKivSettings& s) const = 0;
 
 protected:
     ~ILayouts() = default;

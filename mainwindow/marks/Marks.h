@@ -63,9 +63,8 @@ public:
     // Marks a pack could not carry over (their topics had gone): told with the others once
     // the datastructure is open again.
     void NoteDroppedMarks(int threads, int quickJumps) override;
-    void ShowStripsAtStart(bool quickJumps) override;
-    bool ThreadsTabsShown() const override;
-    bool QuickJumpsTabsShown() const override;
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
     // At the open: the current thread stays when it still names a topic, else the Threads
     // become one trail, a copy of the current one. True when it stayed.
     bool SettleThreadsAtOpen() override;

@@ -16,6 +16,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -481,16 +482,17 @@ void TMarks::acShowQuickJumpsTabsExecute() {
     if (a->Checked()) FillQuickJumpsTabs();
 }
 
-void TMarks::ShowStripsAtStart(bool quickJumps) {
+void TMarks::LoadSettings(const TKivSettings& s) {
     acShowThreadsTabs->SetChecked(false);
     ctx_.Skeleton().pnlThreads->hide();
-    acShowQuickJumpsTabs->SetChecked(quickJumps);
-    ctx_.Skeleton().pnlQuickJumps->setVisible(quickJumps);
+    acShowQuickJumpsTabs->SetChecked(s.BookMark2View);
+    ctx_.Skeleton().pnlQuickJumps->setVisible(s.BookMark2View);
 }
 
-bool TMarks::ThreadsTabsShown() const { return acShowThreadsTabs->Checked(); }
-
-bool TMarks::QuickJumpsTabsShown() const { return acShowQuickJumpsTabs->Checked(); }
+void TMarks::SaveSettings(TKivSettings& s) const {
+    s.BookMarkView = acShowThreadsTabs->Checked();
+    s.BookMark2View = acShowQuickJumpsTabs->Checked();
+}
 
 void TMarks::LayoutStrips() {
     TWindowSkeleton& k = ctx_.Skeleton();

@@ -7,6 +7,7 @@
 namespace kiv {
 
 class TNavigator;
+struct TKivSettings;
 
 class IMarks {
 public:
@@ -23,11 +24,11 @@ public:
     // Marks that could not be kept, told once the open is done.
     virtual void NoteDroppedMarks(int threads, int quickJumps) = 0;
 
-    // The Threads and QuickJumps strips as the settings keep them: at the start the
-    // Threads hidden whatever was saved, the QuickJumps as saved.
-    virtual void ShowStripsAtStart(bool quickJumps) = 0;
-    virtual bool ThreadsTabsShown() const = 0;
-    virtual bool QuickJumpsTabsShown() const = 0;
+    // Its part of "kiv.ini" (the Threads and QuickJumps strips; at the start the Threads hidden whatever was
+    // saved, the QuickJumps as saved): taken when the settings are read at start, put
+    // back before they are written at close.
+    virtual void LoadSettings(const TKivSettings& s) = 0;
+    virtual void SaveSettings(TKivSettings& s) const = 0;
 };
 
 }  // namespace kiv

@@ -18,6 +18,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -120,15 +121,23 @@ void TNavigationPath::BuildComponents() {
     tsNavigator->installEventFilter(this);
 }
 
-void TNavigationPath::ApplyViewSwitches(const TNavigationViewSwitches& v) {
+void TNavigationPath::LoadSettings(const TKivSettings& s) {
     TWindowSkeleton& k = ctx_.Skeleton();
-    acShowInterBaseTabs->SetChecked(v.InterBaseTabs);
-    k.tsInterBase->setVisible(v.InterBaseTabs);
-    acOutlineView->SetChecked(v.OutlineTabs);
-    k.tsOutLine->setVisible(v.OutlineTabs);
-    acFullNavPath->SetChecked(v.FullPath);
-    acArrows->SetChecked(v.Arrows);
-    k.pnlArrows->setVisible(v.Arrows);
+    acShowInterBaseTabs->SetChecked(s.InterBaseView);
+    k.tsInterBase->setVisible(s.InterBaseView);
+    acOutlineView->SetChecked(s.OutlineView);
+    k.tsOutLine->setVisible(s.OutlineView);
+    acFullNavPath->SetChecked(s.FullNavigationPath);
+    acArrows->SetChecked(s.NavArrows);
+    k.pnlArrows->setVisible(s.NavArrows);
+}
+
+void TNavigationPath::SaveSettings(TKivSettings& s) const {
+    const TNavigationViewSwitches v = ViewSwitches();
+    s.InterBaseView = v.InterBaseTabs;
+    s.OutlineView = v.OutlineTabs;
+    s.FullNavigationPath = v.FullPath;
+    s.NavArrows = v.Arrows;
 }
 
 TNavigationViewSwitches TNavigationPath::ViewSwitches() const {

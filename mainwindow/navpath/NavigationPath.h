@@ -96,8 +96,9 @@ public:
     // A datastructure was opened, or an open failed and none is: the tabs, the outlines
     // and the path show what is open now.
     void DatastructureChanged() override;
-    void ApplyViewSwitches(const TNavigationViewSwitches& v) override;
     TNavigationViewSwitches ViewSwitches() const override;
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
     void OutlinerShownChanged(bool shown) override { acFullNavPath->SetEnabled(shown); }
 
     // ---- strips ----

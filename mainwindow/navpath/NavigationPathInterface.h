@@ -10,6 +10,8 @@
 
 namespace kiv {
 
+struct TKivSettings;
+
 // The path's view switches as the settings keep them.
 struct TNavigationViewSwitches {
     bool InterBaseTabs = false;
@@ -53,9 +55,12 @@ public:
     // and the path show what is open now.
     virtual void DatastructureChanged() = 0;
 
-    // The view switches checked and their strips shown as saved; read back at shut-down.
-    virtual void ApplyViewSwitches(const TNavigationViewSwitches& v) = 0;
+    // The view switches as they are checked.
     virtual TNavigationViewSwitches ViewSwitches() const = 0;
+    // Its part of "kiv.ini" (the view switches, checked and their strips shown as saved): taken when the settings are read at start, put
+    // back before they are written at close.
+    virtual void LoadSettings(const TKivSettings& s) = 0;
+    virtual void SaveSettings(TKivSettings& s) const = 0;
     // The outliner was hidden or shown again: the full-path command is on only with it.
     virtual void OutlinerShownChanged(bool shown) = 0;
 };

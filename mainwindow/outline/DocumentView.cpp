@@ -10,6 +10,7 @@
 
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -108,39 +109,38 @@ void TOutline::acDocViewNumberExecute() {
     (acDocViewNumber->Tag == 1 ? Number1 : Circle1)->trigger();
 }
 
-void TOutline::ApplyViewSettings(const TOutlineViewSettings& s) {
+void TOutline::LoadSettings(const TKivSettings& s) {
+    // Circles win over numbers.
     TKivStringGrid* p1 = Panel(1);
-    if (s.Circles) {
+    if (s.DocViewNumber) {
         if (p1) p1->SetDocViewCircles(true);
         Circle1->setChecked(true);
         acDocViewNumber->SetChecked(true);
-    } else if (s.Numbers) {
+    } else if (s.DocViewNumber2) {
         if (p1) p1->SetDocViewNumbers(true);
         Number1->setChecked(true);
         acDocViewNumber->SetChecked(true);
         acDocViewNumber->Tag = 1;
         SetImageIndex(acDocViewNumber, kNumbersImage);
     }
-    acDocViewText->SetChecked(s.TextPointer);
-    acDocViewLaunch->SetChecked(s.LaunchImage);
-    acDocViewSizer->SetChecked(s.Sizer);
+    acDocViewText->SetChecked(s.DocViewText);
+    acDocViewLaunch->SetChecked(s.DocViewLaunch);
+    acDocViewSizer->SetChecked(s.DocViewSizer);
     if (p1) {
-        p1->SetDocViewTextPointer(s.TextPointer);
-        p1->SetDocViewLaunchImage(s.LaunchImage);
-        p1->SetDocViewSizer(s.Sizer);
+        p1->SetDocViewTextPointer(s.DocViewText);
+        p1->SetDocViewLaunchImage(s.DocViewLaunch);
+        p1->SetDocViewSizer(s.DocViewSizer);
     }
     acWhitener->SetChecked(s.Whitener);
 }
 
-TOutlineViewSettings TOutline::ViewSettings() const {
-    TOutlineViewSettings s;
-    s.Circles = Circle1->isChecked();
-    s.Numbers = Number1->isChecked();
-    s.TextPointer = acDocViewText->Checked();
-    s.LaunchImage = acDocViewLaunch->Checked();
-    s.Sizer = acDocViewSizer->Checked();
+void TOutline::SaveSettings(TKivSettings& s) const {
+    s.DocViewNumber = Circle1->isChecked();
+    s.DocViewNumber2 = Number1->isChecked();
+    s.DocViewText = acDocViewText->Checked();
+    s.DocViewLaunch = acDocViewLaunch->Checked();
+    s.DocViewSizer = acDocViewSizer->Checked();
     s.Whitener = acWhitener->Checked();
-    return s;
 }
 
 }  // namespace kiv

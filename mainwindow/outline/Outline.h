@@ -43,8 +43,8 @@ public:
     void SetLinesPerRow(int n) override;
     void ExpandToLevel(int level) override;
     void LayoutChanged(int layout, bool outlinerShown) override;
-    void ApplyViewSettings(const TOutlineViewSettings& s) override;
-    TOutlineViewSettings ViewSettings() const override;
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
     void RepeatInPanelPopup(TPopupMenu which, QMenu* menu) override;
 
     void All1Click(QAction* item);

@@ -5,15 +5,7 @@ class QMenu;
 
 namespace kiv {
 
-// The document view of panel 1 and the whitener, as they are stored.
-struct TOutlineViewSettings {
-    bool Circles = true;   // badges as circles ("DocViewNumber")
-    bool Numbers = false;  // badges as numbers ("DocViewNumber2"); circles win
-    bool TextPointer = false;
-    bool LaunchImage = false;
-    bool Sizer = false;
-    bool Whitener = true;
-};
+struct TKivSettings;
 
 class IOutline {
 public:
@@ -23,9 +15,11 @@ public:
     virtual void ExpandToLevel(int level) = 0;
     // The layout changed: the tree-mode and document-view commands follow it.
     virtual void LayoutChanged(int layout, bool outlinerShown) = 0;
-    // The stored view settings applied (at start) / as the commands have left them.
-    virtual void ApplyViewSettings(const TOutlineViewSettings& s) = 0;
-    virtual TOutlineViewSettings ViewSettings() const = 0;
+    // Its part (the document view and the whitener) of "kiv.ini": taken when the
+    // settings are read at start, put back before they
+    // are written at close.
+    virtual void LoadSettings(const TKivSettings& s) = 0;
+    virtual void SaveSettings(TKivSettings& s) const = 0;
     // A main menu of another room that the panels' popup repeats, handed over as it builds.
     enum class TPopupMenu { Topic, OutlinerLayout };
     virtual void RepeatInPanelPopup(TPopupMenu which, QMenu* menu) = 0;

@@ -62,12 +62,10 @@ void TPanelHandlers::BuildComponents() {
     };
     CompactNavigate = Action(w, "CompactNavigate", QStringLiteral("Compact Navigate"), true);
     ExpandedNavigate = Action(w, "ExpandedNavigate", QStringLiteral("Expanded Navigate"), true);
-    sgdFirst = Named(new TKivStringGrid(row), "sgdFirst");
-    sgdSecond = Named(new TKivStringGrid(row), "sgdSecond");
-    sgdThird = Named(new TKivStringGrid(row), "sgdThird");
-    sgdFirst->Tag = 1;
-    sgdSecond->Tag = 2;
-    sgdThird->Tag = 3;
+    TKivPanelsManager& m = PanelsManager();
+    sgdFirst = Named(new TKivStringGrid(m, 1, row), "sgdFirst");
+    sgdSecond = Named(new TKivStringGrid(m, 2, row), "sgdSecond");
+    sgdThird = Named(new TKivStringGrid(m, 3, row), "sgdThird");
     for (TKivStringGrid* g : {sgdFirst, sgdSecond, sgdThird}) {
         static_cast<QBoxLayout*>(row->layout())->addWidget(g, 1);
         WirePanel(g);

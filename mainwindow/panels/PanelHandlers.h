@@ -88,9 +88,11 @@ public:
     bool ExpandAll() const override;
     void SetExpandAll(bool on) override;
     void SetTextOnly(bool on) override;
-    void SetBoxedView(bool on) override;
+    void SetBoxedView(bool on);
     QAction* BoxedTopicViewItem() const override { return BoxedTopicView1; }
-    bool BoxedView() const override { return BoxedTopicView1->isChecked(); }
+    bool BoxedView() const { return BoxedTopicView1->isChecked(); }
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
     void ApplyColorScheme() override;
     QPixmap TextBitmap() const override;
     QPixmap LinksBitmap() const override;

@@ -4,6 +4,7 @@
 #include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/panels/PanelHandlers.h"
+#include "mainwindow/KivSettings.h"
 
 namespace kiv {
 
@@ -51,6 +52,10 @@ void TPanelHandlers::SetBoxedView(bool on) {
     BoxedTopicView1->setChecked(on);
     for (TKivStringGrid* g : Panels()) g->SetBoxedView(on);
 }
+
+void TPanelHandlers::LoadSettings(const TKivSettings& s) { SetBoxedView(s.BoxedTopicView); }
+
+void TPanelHandlers::SaveSettings(TKivSettings& s) const { s.BoxedTopicView = BoxedView(); }
 
 void TPanelHandlers::ApplyColorScheme() {
     TKivPanelsManager& pm = PanelsManager();

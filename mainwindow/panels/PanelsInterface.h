@@ -15,6 +15,7 @@ class QAction;
 
 namespace kiv {
 
+struct TKivSettings;
 class BlockFile;
 class TCards;
 class TDBCards;
@@ -43,11 +44,12 @@ public:
     virtual bool ExpandAll() const = 0;
     virtual void SetExpandAll(bool on) = 0;
     virtual void SetTextOnly(bool on) = 0;
-    // Boxed Topic View: its item, for the View menu, and its check as "kiv.ini" keeps it;
-    // every panel follows the check.
+    // Boxed Topic View: its item, for the View menu; every panel follows the check.
     virtual QAction* BoxedTopicViewItem() const = 0;
-    virtual bool BoxedView() const = 0;
-    virtual void SetBoxedView(bool on) = 0;
+    // Its part of "kiv.ini" (Boxed Topic View): taken when the settings are read at start, put
+    // back before they are written at close.
+    virtual void LoadSettings(const TKivSettings& s) = 0;
+    virtual void SaveSettings(TKivSettings& s) const = 0;
     // The colour scheme's row colour on every panel outside the document view, and its
     // font's line pitch on all.
     virtual void ApplyColorScheme() = 0;

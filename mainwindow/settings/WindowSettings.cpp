@@ -64,19 +64,9 @@ TWindowSettings::TWindowSettings(IWindowContext& ctx)
       textCard_(ctx.Published()),
       marks_(ctx.Published()),
       nav_(ctx.Published()),
-      datastructure_(ctx.Published()) {
+      datastructure_(ctx.Published()),
+      appEvents_(ctx.Published()) {
     ctx.Published().Publish<IWindowSettings>(*this);
-}
-
-void TWindowSettings::BuildComponents() {
-    QMainWindow* w = &ctx_.Window();
-    acIconTitles = Action(w, "acIconTitles", QStringLiteral("Icon Titles"), true);
-    acIconTitles->OnExecute = [this](KivAction*) {
-        // Toggling the check lays the bars out again (the layout follows the check).
-        acIconTitles->setChecked(!acIconTitles->isChecked());
-    };
-    connect(acIconTitles, &QAction::toggled, this,
-            [this] { GuardCall([this] { iconTitlesToggled_.Fire(); }); });
 }
 
 void TWindowSettings::ApplyGeometry(const TStartGeometry& g) {
@@ -108,17 +98,14 @@ void TWindowSettings::LoadSettings() {
     const TKivSettings& s = ctx_.Settings();
     ApplyGeometry(ResolveStartGeometry(s, Screen::Size(), WorkArea(), ScreenRects()));
 
-    textCard_->SetDefaultDateTimeCode(s.DefaultDateTime);
+    textCard_->LoadSettings(s);
     browser_->LoadVisitedLinks();
 
-    nav_->ApplyViewSwitches({s.InterBaseView, s.OutlineView, s.FullNavigationPath, s.NavArrows});
-    // The Threads strip starts hidden whatever the file says.
-    marks_->ShowStripsAtStart(s.BookMark2View);
+    nav_->LoadSettings(s);
+    marks_->LoadSettings(s);
     ColorScheme.RowLines = s.RowStrings;
     CurrentSchemeIndex = s.SelectedColorScheme;
-    acIconTitles->SetChecked(s.IconTitles);
-    for (QToolBar* t : {ctx_.Skeleton().tbModes, ctx_.Skeleton().tbBins})
-        t->setToolButtonStyle(s.IconTitles ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    appEvents_->LoadSettings(s);
 
     LoadBookMarkedDatastructures(KivIni(), InterBase());
 
@@ -126,18 +113,10 @@ void TWindowSettings::LoadSettings() {
     DefaultFontSize = s.dfSize;
     DefaultFontColor = s.dfColor;
     DefaultFontStyle = BitsToFontStyles(s.dfStyle);
-    datastructure_->SetAutoBackup(s.AutoBackup);
-    layouts_->SetAlwaysShowBars(s.AlwaysShowBars);
-    layouts_->SetStoredLayout(s.PanelsLayout, s.CompactLayoutSelection);
-    panels_->SetBoxedView(s.BoxedTopicView);
-    TOutlineViewSettings view;
-    view.Circles = s.DocViewNumber;
-    view.Numbers = s.DocViewNumber2;
-    view.TextPointer = s.DocViewText;
-    view.LaunchImage = s.DocViewLaunch;
-    view.Sizer = s.DocViewSizer;
-    view.Whitener = s.Whitener;
-    outline_->ApplyViewSettings(view);
+    datastructure_->LoadSettings(s);
+    layouts_->LoadSettings(s);
+    panels_->LoadSettings(s);
+    outline_->LoadSettings(s);
     autoLaunch_->SetAutoLaunchDelay(s.AutoviewDelay);
 }
 
@@ -154,31 +133,19 @@ void TWindowSettings::SaveSettings() {
     s.CollectorLeft = collector.x();
     s.RowStrings = ColorScheme.RowLines;
     s.SelectedColorScheme = CurrentSchemeIndex;
-    s.PanelsLayout = layouts_->CurrentLayout();
-    s.BookMarkView = marks_->ThreadsTabsShown();
-    s.BookMark2View = marks_->QuickJumpsTabsShown();
-    const TNavigationViewSwitches nav = nav_->ViewSwitches();
-    s.InterBaseView = nav.InterBaseTabs;
-    s.OutlineView = nav.OutlineTabs;
-    s.FullNavigationPath = nav.FullPath;
-    s.IconTitles = acIconTitles->Checked();
     s.dfName = DefaultFontName.toStdString();
     s.dfSize = DefaultFontSize;
     s.dfColor = DefaultFontColor;
     s.dfStyle = FontStylesToBits(DefaultFontStyle);
-    s.AutoBackup = datastructure_->AutoBackup();
-    s.NavArrows = nav.Arrows;
-    s.AlwaysShowBars = layouts_->AlwaysShowBars();
-    s.DefaultDateTime = textCard_->DefaultDateTimeCode();
-    const TOutlineViewSettings view = outline_->ViewSettings();
-    s.Whitener = view.Whitener;
-    s.CompactLayoutSelection = layouts_->CompactLayoutSelection();
-    s.BoxedTopicView = panels_->BoxedView();
-    s.DocViewNumber = view.Circles;
-    s.DocViewNumber2 = view.Numbers;
-    s.DocViewText = view.TextPointer;
-    s.DocViewLaunch = view.LaunchImage;
-    s.DocViewSizer = view.Sizer;
+    // The rooms' own parts.
+    marks_->SaveSettings(s);
+    nav_->SaveSettings(s);
+    textCard_->SaveSettings(s);
+    appEvents_->SaveSettings(s);
+    datastructure_->SaveSettings(s);
+    layouts_->SaveSettings(s);
+    panels_->SaveSettings(s);
+    outline_->SaveSettings(s);
     // One replace of the file for all of them: a kill in the middle leaves the old file.
     IniFile::Batch batch(KivIni());
     WriteSettings(KivIni(), s, &InterBase());

@@ -1,14 +1,16 @@
 #pragma once
-// The window's side of "kiv.ini": the settings applied at creation (geometry, the view
-// switches, the default font, the autoview delay) and collected at shut-down. Commands:
-// the view switch it restores (acIconTitles). Always Show Bars, Boxed Topic View, the layout,
-// the document view, the marks' and the path's switches and the autoview delay belong to their
-// rooms, which it asks through their interfaces.
+// The window's side of "kiv.ini": read once at creation and written once at shut-down. It
+// applies and collects the geometry, the colour scheme, the row lines and the default font;
+// the rooms with a part of their own (the text card, the path, the marks, the app events, the
+// datastructure, the layouts, the panels, the outline) take and give it through their
+// LoadSettings/SaveSettings pair, and the autoview delay and the browser's visited links
+// through their own verbs.
 #include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <optional>
 
+#include "mainwindow/appevents/AppEventsInterface.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/datastructure/DatastructureInterface.h"
@@ -36,7 +38,6 @@ class TWindowSettings : public QObject, public IWindowSettings {
     Q_OBJECT
 public:
     explicit TWindowSettings(IWindowContext& ctx);
-    void BuildComponents();
 
     void LoadSettings();
     void SaveSettings();
@@ -47,10 +48,6 @@ public:
 
     int ColorSchemeIndex() const override { return CurrentSchemeIndex; }
     void SetColorSchemeIndex(int index) override { CurrentSchemeIndex = index; }
-    TViewSwitches ViewSwitches() const override { return {acIconTitles}; }
-    TWindowEvent<>& IconTitlesToggled() override { return iconTitlesToggled_; }
-
-    KivAction* acIconTitles = nullptr;
 
     // Read by the later panes: the colour scheme.
     int CurrentSchemeIndex = 0;
@@ -59,7 +56,6 @@ private:
     void ApplyGeometry(const TStartGeometry& g);
 
     IWindowContext& ctx_;
-    TWindowEvent<> iconTitlesToggled_;
     TNeed<IPanels> panels_;
     TNeed<ICollector> collector_;
     TNeed<IAutoLaunch> autoLaunch_;
@@ -70,6 +66,7 @@ private:
     TNeed<IMarks> marks_;
     TNeed<INavigationPath> nav_;
     TNeed<IDatastructure> datastructure_;
+    TNeed<IAppEvents> appEvents_;
     std::optional<QRect> frameTarget_;
 };
 

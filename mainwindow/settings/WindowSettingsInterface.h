@@ -1,13 +1,7 @@
 #pragma once
-// What the other rooms read and set of the window's settings; the settings make the view
-// switches they keep and run them.
-#include "mainwindow/WindowContext.h"
-
-class QAction;
+// What the other rooms read and set of the window's settings.
 
 namespace kiv {
-
-class KivAction;
 
 class IWindowSettings {
 public:
@@ -16,14 +10,6 @@ public:
     // The colour scheme in use, kept at shut-down.
     virtual int ColorSchemeIndex() const = 0;
     virtual void SetColorSchemeIndex(int index) = 0;
-    // The view switches whose checks the settings keep, for the View menu.
-    struct TViewSwitches {
-        KivAction* IconTitles = nullptr;
-    };
-    virtual TViewSwitches ViewSwitches() const = 0;
-    // Fired whenever Icon Titles changes: the tool bars are laid out again for captions under
-    // the icons or not.
-    virtual TWindowEvent<>& IconTitlesToggled() = 0;
 };
 
 }  // namespace kiv

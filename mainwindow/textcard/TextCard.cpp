@@ -26,6 +26,7 @@
 #include "components/FontCombos.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -487,5 +488,9 @@ bool TTextCard::TakePinCardEdit(std::string& card) {
     txtPinText->document()->setModified(false);
     return true;
 }
+
+void TTextCard::LoadSettings(const TKivSettings& s) { SetDefaultDateTimeCode(s.DefaultDateTime); }
+
+void TTextCard::SaveSettings(TKivSettings& s) const { s.DefaultDateTime = DefaultDateTimeCode(); }
 
 }  // namespace kiv

@@ -115,8 +115,11 @@ public:
                      bool readOnly) override;
     bool TakePinCardEdit(std::string& card) override;
     TWindowEvent<>& PinCardClosing() override { return pinCardClosing_; }
-    int DefaultDateTimeCode() const override { return defaultDateTime_; }
-    void SetDefaultDateTimeCode(int code) override { defaultDateTime_ = code; }
+    // The format Insert Time uses (the Set Default... choice).
+    int DefaultDateTimeCode() const { return defaultDateTime_; }
+    void SetDefaultDateTimeCode(int code) { defaultDateTime_ = code; }
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
     void EnableFormatControls(bool on);
     // The style commands show the topic's caption style.
     void ShowTopicStyle(uint8_t style) override;

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace kiv {
 
+struct TKivSettings;
 class KivAction;
 class TKivStringGrid;
 struct TFindOptions;
@@ -57,9 +58,10 @@ public:
     virtual std::vector<KivAction*> TopicEditCommands() const = 0;
     // Undo, as its command runs it.
     virtual void Undo() = 0;
-    // The format Insert Time uses (the Set Default... choice), kept in "kiv.ini".
-    virtual int DefaultDateTimeCode() const = 0;
-    virtual void SetDefaultDateTimeCode(int code) = 0;
+    // Its part of "kiv.ini" (the format Insert Time uses, the Set Default... choice): taken when the settings are read at start, put
+    // back before they are written at close.
+    virtual void LoadSettings(const TKivSettings& s) = 0;
+    virtual void SaveSettings(TKivSettings& s) const = 0;
 
     // ---- the pin card (beside the text card) ----
     virtual void ShowPinCard(bool shown) = 0;

@@ -73,8 +73,7 @@ protected:
     std::unique_ptr<TKivStringGrid> MakeFirstPanel() {
         PanelsManager().SetNestFile(kiv.get());
         PanelsManager().SetCardFile(dsc.get());
-        auto grid = std::make_unique<TKivStringGrid>();
-        grid->Tag = 1;
+        auto grid = std::make_unique<TKivStringGrid>(PanelsManager(), 1);
         grid->Nester->SetNestFile(kiv.get());
         grid->Nester->SetCardFile(dsc.get());
         grid->Nester->RootNest = ReadRootNest(kiv.get());

@@ -24,8 +24,7 @@ protected:
         Card("B", kCardText, "{\\rtf1\\ansi B's \\b card\\b0}");
         PanelsManager().SetNestFile(kiv.get());
         PanelsManager().SetCardFile(dsc.get());
-        grid = std::make_unique<TKivStringGrid>();
-        grid->Tag = 1;
+        grid = std::make_unique<TKivStringGrid>(PanelsManager(), 1);
         grid->Nester->SetNestFile(kiv.get());
         grid->Nester->SetCardFile(dsc.get());
         grid->Nester->RootNest = ReadRootNest(kiv.get());

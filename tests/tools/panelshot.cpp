@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
     layout->setContentsMargins(4, 4, 4, 4);
     TKivStringGrid* panels[3];
     for (int i = 0; i < 3; ++i) {
-        panels[i] = new TKivStringGrid(&window);
-        panels[i]->Tag = i + 1;
+        panels[i] = new TKivStringGrid(PanelsManager(), i + 1, &window);
         panels[i]->SetDefaultColWidth(250);
         panels[i]->setFixedSize(254, 300);
         layout->addWidget(panels[i]);

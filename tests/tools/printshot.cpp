@@ -47,9 +47,8 @@ int main(int argc, char** argv) {
     m.SetNestFile(kiv.get());
     m.SetCardFile(dsc.get());
 
-    auto owned = std::make_unique<TKivStringGrid>();
+    auto owned = std::make_unique<TKivStringGrid>(m, 1);
     TKivStringGrid& panel = *owned;
-    panel.Tag = 1;
     TNester& n = *panel.Nester;
     n.RootNest = ReadRootNest(kiv.get());
     n.LoadBranch(-1, false);

@@ -44,8 +44,7 @@ protected:
         window->resize(3 * kWidth, kHeight + 30);
         static const char* const names[] = {"sgdFirst", "sgdSecond", "sgdThird"};
         for (int i = 0; i < 3; ++i) {
-            auto* g = new TKivStringGrid(window.get());
-            g->Tag = i + 1;
+            auto* g = new TKivStringGrid(PanelsManager(), i + 1, window.get());
             g->setObjectName(names[i]);
             g->SetBorderStyle(TCustomGrid::bsNone);
             g->SetScrollBars(TCustomGrid::ssNone);

@@ -35,8 +35,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(720, 400);
         for (int i = 0; i < 3; ++i) {
-            auto* g = new TKivStringGrid(window.get());
-            g->Tag = i + 1;
+            auto* g = new TKivStringGrid(PanelsManager(), i + 1, window.get());
             g->OpenEntry = &entry;
             g->CurrentTrail = &currentTrail;
             g->setGeometry(i * 240, 0, 240, 400);

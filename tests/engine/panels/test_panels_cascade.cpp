@@ -133,7 +133,20 @@ TEST_F(Manager, AFreshManagerStartsOverAndPanelsNeedOne) {
     FreePanelsManager();
     EXPECT_FALSE(PanelsManagerExists());
     EXPECT_THROW(PanelsManager(), EKivError);
-    EXPECT_THROW(TKivStringGrid grid, EKivError);
+    EXPECT_THROW(TKivStringGrid grid(PanelsManager(), 1), EKivError);
+}
+
+TEST_F(Manager, APanelOutlivingItsManagerLetsItGo) {
+    // Each panel holds the manager it was made for; that manager going first must leave
+    // no panel pointing at it.
+    CreatePanelsManager();
+    auto grid = std::make_unique<TKivStringGrid>(PanelsManager(), 1);
+    EXPECT_TRUE(grid->HasManager());
+    EXPECT_EQ(&grid->Manager(), &PanelsManager());
+    FreePanelsManager();
+    EXPECT_FALSE(grid->HasManager());
+    EXPECT_THROW(grid->Manager(), EKivError);
+    grid.reset();  // leaves no manager behind it to call
 }
 
 TEST_F(Manager, FileHandlesReachEveryModelAndTheCardStores) {
