@@ -52,8 +52,6 @@ public:
 
     // The active panel's current topic appended to the current trail.
     virtual void AddCurrentTopicToMarks() = 0;
-    // The open datastructure's current trail (Open().Navigator) is changed only here.
-    virtual void SetNavigator(TNavigatorPtr trail) = 0;
     // Fired as a datastructure opens: whether it opens under its password lock.
     virtual TWindowEvent<bool>& PasswordLockOnOpen() = 0;
 

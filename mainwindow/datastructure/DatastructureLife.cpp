@@ -486,8 +486,8 @@ uint32_t TDatastructureLife::OpenPair(const std::string& path, bool createWhenMi
     ctx_.Pair() = OpenDatastructurePair(path, createWhenMissing);
     split = true;
     ctx_.Open().BookMark = entry;
-    SetNavigator(Navigator());
-    ctx_.Open().Navigator->Clear();
+    nav_->UseTrail(Navigator());
+    nav_->ClearTrail();
 
     const bool isTemplate = IsTemplate(path);
     templateBin_->SetTemplateOpen(isTemplate);
@@ -541,8 +541,8 @@ void TDatastructureLife::UndoFailedOpen(const std::string& path, bool split,
     ReleaseOpenPair();
     if (split) GuardCall([&] { PackDatastructure(path); });
     ctx_.Open().BookMark = nullptr;
-    SetNavigator(Navigator());
-    ctx_.Open().Navigator->Clear();
+    nav_->UseTrail(Navigator());
+    nav_->ClearTrail();
     InterBase().SetCurrentIndex(-1);
     loading.reset();
     ctx_.Window().setWindowTitle(QStringLiteral("KIV"));

@@ -105,7 +105,6 @@ public:
     void AddCurrentTopicToMarks() override;
     void OpenLinkedDatastructure(const std::string& path) override { OpenDatastructureFile(path); }
     TWindowEvent<bool>& PasswordLockOnOpen() override { return passwordLockOnOpen_; }
-    void SetNavigator(TNavigatorPtr trail) override { ctx_.Open().Navigator = std::move(trail); }
     // The handles of the open pair leave the panels and the bookmark, then close.
     void ReleaseOpenPair();
     // The datastructure-level cards from the bins, the text bin and the marks, as closing writes them.

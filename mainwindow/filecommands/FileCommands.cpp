@@ -222,7 +222,7 @@ void TFileCommands::acCompactDatabaseExecute() {
     } catch (...) {
         failure = std::current_exception();
     }
-    datastructure_->SetNavigator(nullptr);
+    nav_->UseTrail(nullptr);
     // Read again from the file that is opened: the copy's, re-pointed, or (when the copy
     // did not replace it) the old file's, which the close stored.
     bookMark->Threads.Clear();

@@ -156,7 +156,7 @@ void THoisting::ShowHoistState(const TNestPackArray* rows, const TNodeArray& nod
         p1->SelectRow(m.ValidRow(select) ? select : 0);
         panels_->RefreshFrom(1);
     }
-    if (ctx_.Open().Navigator) ctx_.Open().Navigator->Clear();  // the hoisted nodes stay
+    nav_->ClearTrail();  // the hoisted nodes stay
     nav_->UpdateNavigationPath();
     if (m.RowCount() == 1) {
         ExpandInline(p1, 0);
@@ -199,7 +199,7 @@ void THoisting::PushHoistEntry(const TNodeArray& nodes) {
     TNavigatorPtr entry = ctx_.Open().BookMark->HoistStack.AddNavigator();
     datastructure_->AddCurrentTopicToMarks();
     entry->Assign(*ctx_.Open().Navigator);
-    ctx_.Open().Navigator->SetHoistedNodes(nodes);
+    nav_->SetHoistedNodes(nodes);
 }
 
 void THoisting::HoistNodes(const TNodeArray& nodes) {

@@ -196,7 +196,7 @@ void TMarks::acToMarksExecute() {
 
 void TMarks::MakeCurrentThread(int i) {
     TQuickJump& threads = ctx_.Open().BookMark->Threads;
-    datastructure_->SetNavigator(threads.Navigator(i));
+    nav_->UseTrail(threads.Navigator(i));
     threads.SetCurrentIndex(i);
     if (!ctx_.Open().Navigator) return;
     auto refreshPath = [this](TNavigator* sender) {
@@ -264,7 +264,7 @@ void TMarks::GoToThread(int index, bool storeCurrent) {
     if (thread->Count() > 0 && !StillThere(panels_->Panel(1), *thread)) {
         MessageDlg(kThreadGone, MsgType::Warning, MsgButtons::OK);
         // The thread being left is where the user still stands.
-        ctx_.Open().Navigator->Assign(position);
+        nav_->CopyTrail(position);
         const int next = DeleteThread(index, position);
         RefillAfterDelete(kThreads);
         if (next >= 0) GoToThread(next, false);
@@ -291,7 +291,7 @@ void TMarks::GoToQuickJump(int index) {
     if (nav_->OutlineTabIndex() > 0) nav_->SelectOutlineTab(0);
     if (ctx_.Skeleton().pnlKiv->isHidden()) ctx_.Skeleton().pnlKiv->show();
     if (StillThere(panels_->Panel(1), *mark)) {
-        ctx_.Open().Navigator->Assign(*mark);
+        nav_->CopyTrail(*mark);
         FocusAfterGoing();
         nav_->NavigateToLevel(ctx_.Open().Navigator->Count() - 1, false);
         return;

@@ -96,6 +96,14 @@ public:
     // A datastructure was opened, or an open failed and none is: the tabs, the outlines
     // and the path show what is open now.
     void DatastructureChanged() override;
+    void UseTrail(TNavigatorPtr trail) override { ctx_.Open().Navigator = std::move(trail); }
+    void CopyTrail(const TNavigator& from) override { ctx_.Open().Navigator->Assign(from); }
+    void ClearTrail() override {
+        if (ctx_.Open().Navigator) ctx_.Open().Navigator->Clear();
+    }
+    void SetHoistedNodes(const TNodeArray& nodes) override {
+        ctx_.Open().Navigator->SetHoistedNodes(nodes);
+    }
     TNavigationViewSwitches ViewSwitches() const override;
     void LoadSettings(const TKivSettings& s) override;
     void SaveSettings(TKivSettings& s) const override;

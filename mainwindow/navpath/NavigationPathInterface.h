@@ -37,6 +37,14 @@ public:
     // The panel before becomes active, or from panel 1 the panels go one level up.
     virtual void ShiftPanelsLeft() = 0;
 
+    // The open datastructure's trail, changed here only: the trail to follow (shared with
+    // an outline tab or a Thread; none while nothing is open), its levels taken from another
+    // trail, its levels gone (the hoisted nodes stay), and the hoisted nodes it starts from.
+    virtual void UseTrail(TNavigatorPtr trail) = 0;
+    virtual void CopyTrail(const TNavigator& from) = 0;
+    virtual void ClearTrail() = 0;
+    virtual void SetHoistedNodes(const TNodeArray& nodes) = 0;
+
     // The outline chosen in the open datastructure, or 0 with none open.
     virtual int OutlineIndex() const = 0;
     // The outline tab chosen, -1 without one.

@@ -492,7 +492,7 @@ void TSearchPane::lvSearchSelectRow(int row) {
         SelectHoistedResult(hoisted);
     } else {
         ToWholeOutline();
-        ctx_.Open().Navigator->Assign(*trail);
+        nav_->CopyTrail(*trail);
         nav_->NavigateToLevel(trail->LastIndex(), false);
     }
     // The list keeps the focus, so the arrow keys go on through the results.

@@ -88,7 +88,7 @@ void TTopicCommands::ShowRestored(const TRestoreResult& r, TNavigator& trail) {
     }
     ctx_.ReloadCurrentRow();
     if (!ctx_.Open().Navigator || trail.Count() == 0) return;
-    ctx_.Open().Navigator->Assign(trail);
+    navPath_->CopyTrail(trail);
     navPath_->NavigateToLevel(ctx_.Open().Navigator->LastIndex(), false);
 }
 
