@@ -60,6 +60,12 @@ protected:
         Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
         Run("xdotool", {"click", "1"});
     }
+    // An address typed over what the box holds; Return is the caller's.
+    void TypeAddress(const QPoint& box, const QString& url) {
+        Click(box);
+        Run("xdotool", {"key", "ctrl+a"});
+        Run("xdotool", {"type", "--delay", "20", url});
+    }
     // A row of the first panel where the program reports it, in a report written after the
     // moment given (the layout may have changed before it), waiting for the report.
     QPoint FirstPanelRow(int row, const QDateTime& writtenAfter = {}) {
@@ -195,9 +201,7 @@ TEST_F(X11Browser, AnAddressTypedIntoTheBoxAndReturnLoadsThePageOnce) {
         QString page, title;
     } loads[] = {{"page.html", "Typed Page"}, {"next.html", "Next Page"}};
     for (const auto& load : loads) {
-        Click(box);
-        Run("xdotool", {"key", "ctrl+a"});
-        Run("xdotool", {"type", "--delay", "20", http.Url(load.page)});
+        TypeAddress(box, http.Url(load.page));
         Run("xdotool", {"key", "Return"});
         EXPECT_TRUE(WindowTitled("KIV:> " + load.title, 30000))
             << "the caption names the page: " << load.title.toStdString();
@@ -225,9 +229,7 @@ TEST_F(X11Browser, TheFirstBrowserCommandKeepsTheMainWindowAndThePageTakesItsKey
     QString window;
     QRect box;
     ASSERT_NO_FATAL_FAILURE(StartWithBrowserBar(kiv, window, box));
-    Click(box.center());
-    Run("xdotool", {"key", "ctrl+a"});
-    Run("xdotool", {"type", "--delay", "20", http.Url("page.html")});
+    TypeAddress(box.center(), http.Url("page.html"));
     const QDateTime beforePage = QDateTime::currentDateTime();
     Run("xdotool", {"key", "Return"});
     ASSERT_TRUE(WindowTitled("KIV:> Kept Window", 30000)) << "the page's title in the caption";
