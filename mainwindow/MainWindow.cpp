@@ -80,67 +80,68 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     BuildSkeleton();
     // 1. Every feature is made: each declares what it needs of the others and publishes
     // what it offers, and builds nothing yet.
-    fileType_ = std::make_unique<TFileType>();
-    datastructure_ = std::make_unique<TDatastructureLife>(*this);
-    windowSettings_ = std::make_unique<TWindowSettings>(*this);
-    panels_ = std::make_unique<TPanelHandlers>(*this);
-    textCard_ = std::make_unique<TTextCard>(*this);
-    startup_ = std::make_unique<TStartup>(*this);
-    waitPanel_ = std::make_unique<TWaitPanel>(*this);
-    print_ = std::make_unique<TPrintCommands>(*this);
-    navPath_ = std::make_unique<TNavigationPath>(*this);
-    hoist_ = std::make_unique<THoisting>(*this);
-    search_ = std::make_unique<TSearchPane>(*this);
-    launchCard_ = std::make_unique<TLaunchCard>(*this);
-    auto* help = new THelp(*this);  // a child of the window
-    drops_ = std::make_unique<TDrops>(*this);
-    graphicCard_ = std::make_unique<TGraphicCard>(*this);
-    marks_ = std::make_unique<TMarks>(*this);
-    bins_ = std::make_unique<TBins>(*this);
-    fileCommands_ = std::make_unique<TFileCommands>(*this);
-    collector_ = std::make_unique<TCollector>(*this);
-    auto* email = new TEmailCommands(*this);                // a child of the window
-    auto* autoRegistration = new TAutoRegistration(*this);  // a child of the window
-    auto* schemes = new TColorSchemes(*this);               // a child of the window
-    auto* topics = new TTopicCommands(*this);               // a child of the window
-    auto* browser = new TBrowser(*this);                    // a child of the window
-    auto* autoLaunch = new TAutoLaunch(*this);              // a child of the window
-    auto* layouts = new TLayouts(*this);
-    auto* outline = new TOutline(*this);
-    auto* appEvents = new TAppEvents(*this);  // a child of the window
-    auto* keyboard = new TKeyboard(*this);    // a child of the window
+    TFeatures& f = features_;
+    f.Make<TFileType>();
+    auto& datastructure = f.Make<TDatastructureLife>(*this);
+    f.Make<TWindowSettings>(*this);
+    auto& panels = f.Make<TPanelHandlers>(*this);
+    auto& textCard = f.Make<TTextCard>(*this);
+    f.Make<TStartup>(*this);
+    auto& waitPanel = f.Make<TWaitPanel>(*this);
+    auto& print = f.Make<TPrintCommands>(*this);
+    auto& navPath = f.Make<TNavigationPath>(*this);
+    auto& hoist = f.Make<THoisting>(*this);
+    auto& search = f.Make<TSearchPane>(*this);
+    auto& launchCard = f.Make<TLaunchCard>(*this);
+    auto& help = f.Make<THelp>(*this);
+    auto& drops = f.Make<TDrops>(*this);
+    auto& graphicCard = f.Make<TGraphicCard>(*this);
+    auto& marks = f.Make<TMarks>(*this);
+    auto& bins = f.Make<TBins>(*this);
+    auto& fileCommands = f.Make<TFileCommands>(*this);
+    auto& collector = f.Make<TCollector>(*this);
+    auto& email = f.Make<TEmailCommands>(*this);
+    auto& autoRegistration = f.Make<TAutoRegistration>(*this);
+    auto& schemes = f.Make<TColorSchemes>(*this);
+    auto& topics = f.Make<TTopicCommands>(*this);
+    auto& browser = f.Make<TBrowser>(*this);
+    auto& autoLaunch = f.Make<TAutoLaunch>(*this);
+    auto& layouts = f.Make<TLayouts>(*this);
+    auto& outline = f.Make<TOutline>(*this);
+    auto& appEvents = f.Make<TAppEvents>(*this);
+    auto& keyboard = f.Make<TKeyboard>(*this);
     // 2. The events are wired, and every need is met before anything runs.
     SubscribeFeatures();
     published_.CheckNeedsFilled();
     // 3. Each feature builds its components, in the order of the menus and panes.
-    datastructure_->BuildComponents();
-    print_->BuildComponents();
+    datastructure.BuildComponents();
+    print.BuildComponents();
     skeleton_.File1->addSeparator();
     skeleton_.File1->addAction(skeleton_.Exit1);
-    textCard_->BuildComponents();
-    graphicCard_->BuildComponents();
-    panels_->BuildComponents();
-    waitPanel_->BuildComponents();
-    navPath_->BuildComponents();
-    hoist_->BuildComponents();
-    search_->BuildComponents();
-    launchCard_->BuildComponents();
-    help->BuildComponents();
-    fileCommands_->BuildComponents();
-    drops_->BuildComponents();
-    marks_->BuildComponents();
-    bins_->BuildComponents();
-    collector_->BuildComponents();
-    email->BuildComponents();
-    autoRegistration->BuildComponents();
-    schemes->BuildComponents();
-    topics->BuildComponents();
-    browser->BuildComponents();
-    autoLaunch->BuildComponents();
-    layouts->BuildComponents();
-    outline->BuildComponents();
-    appEvents->BuildComponents();
-    keyboard->BuildComponents();
+    textCard.BuildComponents();
+    graphicCard.BuildComponents();
+    panels.BuildComponents();
+    waitPanel.BuildComponents();
+    navPath.BuildComponents();
+    hoist.BuildComponents();
+    search.BuildComponents();
+    launchCard.BuildComponents();
+    help.BuildComponents();
+    fileCommands.BuildComponents();
+    drops.BuildComponents();
+    marks.BuildComponents();
+    bins.BuildComponents();
+    collector.BuildComponents();
+    email.BuildComponents();
+    autoRegistration.BuildComponents();
+    schemes.BuildComponents();
+    topics.BuildComponents();
+    browser.BuildComponents();
+    autoLaunch.BuildComponents();
+    layouts.BuildComponents();
+    outline.BuildComponents();
+    appEvents.BuildComponents();
+    keyboard.BuildComponents();
     FinishSkeleton();
     actions_.Collect();
     actions_.AddToWindow(*this);
@@ -155,34 +156,30 @@ void TForm1::SubscribeFeatures() {
     // card file is told of, then the navigation strips are filled. After a close the text
     // card is emptied before the template bin's list is read again and the password's lock goes.
     // The panels' rows first: what the others show of a topic is read from them.
-    panels_->Subscribe(events_);
-    marks_->Subscribe(events_);
-    datastructure_->Subscribe(events_);
-    textCard_->Subscribe(events_);
-    launchCard_->Subscribe(events_);
-    graphicCard_->Subscribe(events_);
-    fileCommands_->Subscribe(events_);
-    navPath_->Subscribe(events_);
-    hoist_->Subscribe(events_);
-    search_->Subscribe(events_);
-    findChild<TTopicCommands*>()->Subscribe(events_);
-    findChild<TBrowser*>()->Subscribe(events_);
-    findChild<TAutoLaunch*>()->Subscribe(events_);
-    findChild<TOutline*>()->Subscribe(events_);
-    findChild<TLayouts*>()->Subscribe(events_);
+    Panels().Subscribe(events_);
+    Marks().Subscribe(events_);
+    Datastructure().Subscribe(events_);
+    TextCard().Subscribe(events_);
+    LaunchCard().Subscribe(events_);
+    GraphicCard().Subscribe(events_);
+    FileCommands().Subscribe(events_);
+    NavPath().Subscribe(events_);
+    Hoist().Subscribe(events_);
+    Search().Subscribe(events_);
+    features_.Get<TTopicCommands>().Subscribe(events_);
+    features_.Get<TBrowser>().Subscribe(events_);
+    features_.Get<TAutoLaunch>().Subscribe(events_);
+    features_.Get<TOutline>().Subscribe(events_);
+    features_.Get<TLayouts>().Subscribe(events_);
 }
 
 TForm1::~TForm1() {
     if (created_ && !destroyed_) GuardCall([this] { FormDestroy(); });
     // The panels leave the manager with their widgets; the handles must not outlive us.
-    datastructure_->ReleaseOpenPair();
-    // The features that are children of the window filter its widgets' events through this
-    // context: they go now, before the widgets are taken down with events still to send.
-    delete findChild<TLayouts*>();
-    delete findChild<TOutline*>();
-    delete findChild<TAppEvents*>();
-    delete findChild<TTopicCommands*>();
-    delete findChild<TKeyboard*>();
+    Datastructure().ReleaseOpenPair();
+    // The features filter the widgets' events and hear the window's: they go now, last made
+    // first, before the widgets are taken down with events still to send.
+    features_.Clear();
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -196,11 +193,11 @@ void TForm1::FormCreate(const std::vector<std::string>& args) {
         IniFile::RemoveStaleTemporaries(appDir + ini);
     SweepStaleCopies(appDir);
     OpenUserIni(appDir + "userset.ini");
-    datastructure_->Prepare();
+    Datastructure().Prepare();
     // The file type is registered at every start; nothing there may stop the start.
-    fileType_->Register();
+    FileType().Register();
     InterBase().OnCurrentChanged = [this](TInterBase1*, const std::string& path) {
-        datastructure_->OpenDatastructure(path, datastructure_->CreatingDatastructure());
+        Datastructure().OpenDatastructure(path, Datastructure().CreatingDatastructure());
     };
 
     k.pnlBrowser->hide();
@@ -208,8 +205,8 @@ void TForm1::FormCreate(const std::vector<std::string>& args) {
     k.pnlSimpleText->show();
 
     OpenKivIni(appDir + "kiv.ini");
-    windowSettings_->LoadSettings();
-    findChild<TColorSchemes*>()->ApplyStartScheme();
+    WindowSettings().LoadSettings();
+    features_.Get<TColorSchemes>().ApplyStartScheme();
 
     PanelsManager().OnEditModeOn = [this](TKivPanelsManager*) { EditModeOn(); };
     PanelsManager().OnEditModeOff = [this](TKivPanelsManager*) { EditModeOff(); };
@@ -220,9 +217,9 @@ void TForm1::FormCreate(const std::vector<std::string>& args) {
     // The bins column starts closed; nothing of a datastructure can be used before one is open.
     k.pnlBins->hide();
     k.Splitter2->hide();
-    datastructure_->EnableDatastructureMenus(false);
+    Datastructure().EnableDatastructureMenus(false);
 
-    startup_->OpenStartDatastructure(args);
+    Startup().OpenStartDatastructure(args);
 }
 
 namespace {
@@ -253,8 +250,8 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
-    windowSettings_->FitFrame();
-    startup_->FormShow();
+    WindowSettings().FitFrame();
+    Startup().FormShow();
 }
 
 void TForm1::changeEvent(QEvent* e) {
@@ -278,10 +275,10 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 
 void TForm1::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
-    GuardCall([this] { windowSettings_->FitFrame(); });
+    GuardCall([this] { WindowSettings().FitFrame(); });
 }
 
-void TForm1::FormResize() { windowSettings_->FitFrame(); }
+void TForm1::FormResize() { WindowSettings().FitFrame(); }
 
 namespace {
 
@@ -319,7 +316,7 @@ void TellCloseFailures(QStringList failures, const QString& told = {}) {
 
 void TForm1::closeEvent(QCloseEvent* e) {
     // A running search ends at its next topic, before the datastructure is closed.
-    search_->StopSearch();
+    Search().StopSearch();
     // A long command (a pack, a copy of branches) holds the pair: the window closes when it
     // is done, not under it.
     if (IsBusy() && !closeChosen_) {
@@ -353,8 +350,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
     if (!unattended_ && !Unattended()) {
         if (frmTextBin && !frmTextBin->isHidden()) frmTextBin->hide();
         skeleton_.acExitKIV->SetChecked(true);
-        const QString told = datastructure_->UnstoredCards().join(QLatin1Char('\n'));
-        TellCloseFailures(StoreAtClose(*windowSettings_, *datastructure_), told);
+        const QString told = Datastructure().UnstoredCards().join(QLatin1Char('\n'));
+        TellCloseFailures(StoreAtClose(WindowSettings(), Datastructure()), told);
     }
     e->accept();
     QCoreApplication::quit();
@@ -391,13 +388,13 @@ bool TForm1::FormClose() {
     if (closeChosen_) return true;
     // From here on a store that fails is told once, by the question (nobody asked after it).
     if (unattended_) {
-        datastructure_->SetQuietStoreFailures(true);
+        Datastructure().SetQuietStoreFailures(true);
         FlushCurrentRow();
         closeChosen_ = true;
-        if (!datastructure_->UnstoredCards().isEmpty()) KeepUnstoredText(textCard_->UnstoredRtf());
+        if (!Datastructure().UnstoredCards().isEmpty()) KeepUnstoredText(TextCard().UnstoredRtf());
         return true;
     }
-    closeChosen_ = datastructure_->StoreCurrentTopicOrAsk(
+    closeChosen_ = Datastructure().StoreCurrentTopicOrAsk(
         QStringLiteral("Close anyway? What could not be stored is lost."));
     return closeChosen_;
 }
@@ -411,35 +408,56 @@ void TForm1::FormDestroy() {
     // A close the user made has written already (and marked the exit).
     if (!skeleton_.acExitKIV->Checked()) {
         skeleton_.acExitKIV->SetChecked(true);
-        TellCloseFailures(StoreAtClose(*windowSettings_, *datastructure_));
+        TellCloseFailures(StoreAtClose(WindowSettings(), Datastructure()));
     }
-    bins_->ClipCardBin.Clear();
+    Bins().ClipCardBin.Clear();
     LostBin().Clear();
-    bins_->TemplateBin.Clear();
+    Bins().TemplateBin.Clear();
     CloseKivIni();
     CloseUserIni();
 }
 
-void TForm1::EditModeOn() { panels_->EditMode->SetChecked(true); }
+void TForm1::EditModeOn() { Panels().EditMode->SetChecked(true); }
 
 void TForm1::EditModeOff() {
-    panels_->EditMode->SetChecked(false);
-    if (!panels_->ExpandedNavigate->Checked()) panels_->CompactNavigate->SetChecked(true);
-    if (fileCommands_) fileCommands_->UpdateTopicActions();
+    Panels().EditMode->SetChecked(false);
+    if (!Panels().ExpandedNavigate->Checked()) Panels().CompactNavigate->SetChecked(true);
+    if (auto* files = features_.Find<TFileCommands>()) files->UpdateTopicActions();
 }
 
-TfrmSwallow& TForm1::Collector() { return collector_->Window(); }
+TDatastructureLife& TForm1::Datastructure() { return features_.Get<TDatastructureLife>(); }
+TPanelHandlers& TForm1::Panels() { return features_.Get<TPanelHandlers>(); }
+TTextCard& TForm1::TextCard() { return features_.Get<TTextCard>(); }
+TWindowSettings& TForm1::WindowSettings() { return features_.Get<TWindowSettings>(); }
+TStartup& TForm1::Startup() { return features_.Get<TStartup>(); }
+TFileType& TForm1::FileType() { return features_.Get<TFileType>(); }
+TWaitPanel& TForm1::WaitPanel() { return features_.Get<TWaitPanel>(); }
+TPrintCommands& TForm1::Print() { return features_.Get<TPrintCommands>(); }
+TNavigationPath& TForm1::NavPath() { return features_.Get<TNavigationPath>(); }
+THoisting& TForm1::Hoist() { return features_.Get<THoisting>(); }
+TDrops& TForm1::Drops() { return features_.Get<TDrops>(); }
+TSearchPane& TForm1::Search() { return features_.Get<TSearchPane>(); }
+TLaunchCard& TForm1::LaunchCard() { return features_.Get<TLaunchCard>(); }
+TBins& TForm1::Bins() { return features_.Get<TBins>(); }
+TGraphicCard& TForm1::GraphicCard() { return features_.Get<TGraphicCard>(); }
+TFileCommands& TForm1::FileCommands() { return features_.Get<TFileCommands>(); }
+TMarks& TForm1::Marks() { return features_.Get<TMarks>(); }
 
-TKivStringGrid* TForm1::CurrentGrid() const { return panels_ ? panels_->CurrentGrid() : nullptr; }
+TfrmSwallow& TForm1::Collector() { return features_.Get<TCollector>().Window(); }
+
+TKivStringGrid* TForm1::CurrentGrid() const {
+    const auto* panels = features_.Find<TPanelHandlers>();
+    return panels ? panels->CurrentGrid() : nullptr;
+}
 
 int TForm1::CurrentRow() const {
     TKivStringGrid* g = CurrentGrid();
     return g ? g->CurrentRow() : -1;
 }
 
-void TForm1::FlushCurrentRow() { panels_->FlushCurrentRow(); }
+void TForm1::FlushCurrentRow() { Panels().FlushCurrentRow(); }
 
-void TForm1::ReloadCurrentRow() { panels_->ReloadCurrentRow(); }
+void TForm1::ReloadCurrentRow() { Panels().ReloadCurrentRow(); }
 
 kiv::Dialogs& TForm1::Dialogs() { return GetDialogs(); }
 

@@ -10,7 +10,8 @@
 // (asking whether to close anyway when a card cannot be stored), saves the settings and
 // joins the datastructure, telling in one box what could not be written, and ends the event
 // loop; FormDestroy does those writes when no user's close did (nobody is asked then).
-// The destructor runs FormDestroy when nobody did.
+// The destructor runs FormDestroy when nobody did, then takes the features down, last made
+// first, before the window's widgets and shared state go.
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/DatastructureFiles.h"
+#include "mainwindow/Features.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/KivSettings.h"
@@ -42,14 +44,8 @@ class TDrops;
 class TSearchPane;
 class TfrmSwallow;
 class TLaunchCard;
-class TBins;
 class TGraphicCard;
 class TFileCommands;
-class TMarks;
-class TNavigationPath;
-class THoisting;
-class TSearchPane;
-class TfrmSwallow;
 class TMarks;
 
 class TForm1 : public QMainWindow, public IWindowContext {
@@ -101,24 +97,24 @@ public:
 
     // The features, for the frame and the tests; the features reach one another only
     // through what they publish.
-    TDatastructureLife& Datastructure() { return *datastructure_; }
-    TPanelHandlers& Panels() { return *panels_; }
-    TTextCard& TextCard() { return *textCard_; }
-    TWindowSettings& WindowSettings() { return *windowSettings_; }
-    TStartup& Startup() { return *startup_; }
-    TFileType& FileType() { return *fileType_; }
-    TWaitPanel& WaitPanel() { return *waitPanel_; }
-    TPrintCommands& Print() { return *print_; }
-    TNavigationPath& NavPath() { return *navPath_; }
-    THoisting& Hoist() { return *hoist_; }
-    TDrops& Drops() { return *drops_; }
-    TSearchPane& Search() { return *search_; }
+    TDatastructureLife& Datastructure();
+    TPanelHandlers& Panels();
+    TTextCard& TextCard();
+    TWindowSettings& WindowSettings();
+    TStartup& Startup();
+    TFileType& FileType();
+    TWaitPanel& WaitPanel();
+    TPrintCommands& Print();
+    TNavigationPath& NavPath();
+    THoisting& Hoist();
+    TDrops& Drops();
+    TSearchPane& Search();
     TfrmSwallow& Collector();
-    TLaunchCard& LaunchCard() { return *launchCard_; }
-    TBins& Bins() { return *bins_; }
-    TGraphicCard& GraphicCard() { return *graphicCard_; }
-    TFileCommands& FileCommands() { return *fileCommands_; }
-    TMarks& Marks() { return *marks_; }
+    TLaunchCard& LaunchCard();
+    TBins& Bins();
+    TGraphicCard& GraphicCard();
+    TFileCommands& FileCommands();
+    TMarks& Marks();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -148,25 +144,8 @@ private:
     bool unattended_ = false;
     bool closeChosen_ = false;
 
-    // In the window's creation order.
-    std::unique_ptr<TFileType> fileType_;
-    std::unique_ptr<TDatastructureLife> datastructure_;
-    std::unique_ptr<TWindowSettings> windowSettings_;
-    std::unique_ptr<TPanelHandlers> panels_;
-    std::unique_ptr<TTextCard> textCard_;
-    std::unique_ptr<TStartup> startup_;
-    std::unique_ptr<TWaitPanel> waitPanel_;
-    std::unique_ptr<TPrintCommands> print_;
-    std::unique_ptr<TNavigationPath> navPath_;
-    std::unique_ptr<THoisting> hoist_;
-    std::unique_ptr<TDrops> drops_;
-    std::unique_ptr<TSearchPane> search_;
-    std::unique_ptr<TCollector> collector_;
-    std::unique_ptr<TLaunchCard> launchCard_;
-    std::unique_ptr<TBins> bins_;
-    std::unique_ptr<TGraphicCard> graphicCard_;
-    std::unique_ptr<TFileCommands> fileCommands_;
-    std::unique_ptr<TMarks> marks_;
+    // Every feature, in the window's creation order; they go before the window's state.
+    TFeatures features_;
 };
 
 // The one main window (null before it exists and after it is gone).

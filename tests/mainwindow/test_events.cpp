@@ -6,11 +6,43 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/Features.h"
 #include "mainwindow/search/SearchPane.h"
 #include "tests/mainwindow/WindowFixture.h"
 
 namespace kiv::wintest {
 namespace {
+
+// The frame's features go last made first, each while those made before it are still
+// there; a feature is made once, and none is found once they are gone.
+TEST(Features, GoLastMadeFirstWhileTheEarlierOnesStay) {
+    std::string gone;
+    TFeatures features;
+    struct First {
+        explicit First(std::string& g) : gone(g) {}
+        ~First() { gone += 'F'; }
+        std::string& gone;
+    };
+    struct Second {
+        Second(std::string& g, TFeatures& a) : gone(g), all(a) {}
+        std::string& gone;
+        TFeatures& all;
+        ~Second() {
+            gone += 'S';
+            gone += all.Find<First>() ? '+' : '-';
+            gone += all.Find<Second>() ? '+' : '-';
+        }
+    };
+    auto& first = features.Make<First>(gone);
+    features.Make<Second>(gone, features);
+    EXPECT_EQ(&features.Get<First>(), &first);
+    EXPECT_THROW(features.Make<First>(gone), std::logic_error);
+    EXPECT_EQ(gone, "") << "a second First is refused before it is made";
+    features.Clear();
+    EXPECT_EQ(gone, "S+-F");
+    EXPECT_EQ(features.Find<First>(), nullptr);
+    EXPECT_THROW(features.Get<Second>(), std::logic_error);
+}
 
 TEST(WindowEvents, HandlersRunInSubscriptionOrderAndARefusalStopsTheRest) {
     struct Case {
