@@ -42,6 +42,12 @@ public:
         throw std::logic_error("a feature is used that was not made");
     }
 
+    // The password lock came or went: every feature with a SetLocked(bool) holds its own
+    // commands, in the order they were made.
+    void SetLocked(bool locked) const {
+        for (const auto& item : items_) item->SetLocked(locked);
+    }
+
     // Last made, first gone: a feature may use those made before it until it goes.
     void Clear() {
         while (!items_.empty()) {
@@ -56,6 +62,7 @@ private:
         virtual ~THolder() = default;
         virtual std::type_index Type() const = 0;
         virtual void* Get() const = 0;
+        virtual void SetLocked(bool locked) const = 0;
     };
     template <class F>
     class THeld final : public THolder {
@@ -63,6 +70,9 @@ private:
         explicit THeld(std::unique_ptr<F> f) : f_(std::move(f)) {}
         std::type_index Type() const override { return std::type_index(typeid(F)); }
         void* Get() const override { return f_.get(); }
+        void SetLocked(bool locked) const override {
+            if constexpr (requires(F & f) { f.SetLocked(locked); }) f_->SetLocked(locked);
+        }
 
     private:
         std::unique_ptr<F> f_;

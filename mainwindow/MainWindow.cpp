@@ -19,6 +19,7 @@
 #include "engine/panels/KivPanelsManager.h"
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/Globals.h"
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/appevents/AppEvents.h"
 #include "mainwindow/autolaunch/AutoLaunch.h"
@@ -171,6 +172,15 @@ void TForm1::SubscribeFeatures() {
     features_.Get<TAutoLaunch>().Subscribe(events_);
     features_.Get<TOutline>().Subscribe(events_);
     features_.Get<TLayouts>().Subscribe(events_);
+    // Under the password lock every room holds its own commands, and the frame the menus it
+    // made for them.
+    auto menus = std::make_shared<TLockedCommands>();
+    FileCommands().PasswordLockChanged().Subscribe([this, menus](bool locked) {
+        const TWindowSkeleton& k = skeleton_;
+        menus->SetLocked(locked, {k.Edit1->menuAction(), k.View1->menuAction(),
+                                  k.Cards1->menuAction(), k.Settings1->menuAction()});
+        features_.SetLocked(locked);
+    });
 }
 
 TForm1::~TForm1() {

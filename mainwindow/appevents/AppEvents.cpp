@@ -292,4 +292,9 @@ void TAppEvents::WireStatusHints() {
     }
 }
 
+void TAppEvents::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked, {acStayOnTop, acIconTitles, acTopicsTextOnly, BinsPane1,
+                                 acBrowserExplorer, acHelp, acGetLastVersion, KIVHomepage1});
+}
+
 }  // namespace kiv

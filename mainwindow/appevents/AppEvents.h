@@ -15,6 +15,7 @@
 #include <QString>
 #include <string>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/appevents/AppEventsInterface.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
@@ -71,6 +72,8 @@ public:
     explicit TAppEvents(IWindowContext& ctx);
     // Its commands and buttons; the handlers of the other rooms' view switches.
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     void LoadSettings(const TKivSettings& s) override;
     void SaveSettings(TKivSettings& s) const override;
@@ -139,6 +142,7 @@ private:
     bool SwallowedWhileBusy(QObject* watched) const;
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<ILaunchCard> launch_;
     TNeed<ICollector> collector_;
     TNeed<IBrowser> browser_;

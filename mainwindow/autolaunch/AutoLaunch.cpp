@@ -196,4 +196,8 @@ void TAutoLaunch::CtrlNavigationKey() {
     AutoviewOffOnCtrlUp = true;
 }
 
+void TAutoLaunch::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked, {acAutoview, acExtLaunch}, {AutoviewDelay1});
+}
+
 }  // namespace kiv

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <string>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
@@ -27,6 +28,8 @@ class TAutoLaunch : public QObject, public IAutoLaunch {
 public:
     explicit TAutoLaunch(IWindowContext& ctx);
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
     void Subscribe(TWindowEvents& events);
 
     void SetAutoLaunchDelay(int ms) override;
@@ -63,6 +66,7 @@ private:
     void LeaveBrowser();
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<ILaunchCard> launch_;
     TWindowEvent<> browserNotNeeded_;
 };

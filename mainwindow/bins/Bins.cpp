@@ -632,11 +632,12 @@ void TBins::HideBinPanels() {
         a->SetChecked(false);
 }
 
-void TBins::SetPasswordLocked(bool locked) {
+void TBins::SetLocked(bool locked) {
     BuildPanes();
     locked_ = locked;
     for (QWidget* p : {pnlTextBin, pnlLaunchBin, pnlClipBin, pnlTemplateBin})
         p->setEnabled(!locked);
+    lockHold_.SetLocked(locked, {acShowTextBin, acShowClipBin, acShowLaunchBin, acShowTemplate});
 }
 
 }  // namespace kiv

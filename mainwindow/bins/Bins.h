@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/bins/BinsInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
@@ -66,6 +67,9 @@ public:
     explicit TBins(IWindowContext& ctx);
     // Headers, close buttons, commands and list handlers on the floating panels.
     void BuildComponents();
+    // The password lock: its commands wait, the panels take no input and the Clip Bin takes
+    // no topics.
+    void SetLocked(bool locked);
     void AdoptFloatingPanel(QWidget* panel, KivAction* showCommand) override;
 
     // ---- the bins' interfaces ----
@@ -98,7 +102,6 @@ public:
     void CloseColumn() override;
     std::vector<QWidget*> BinControls() override;
     void HideBinPanels() override;
-    void SetPasswordLocked(bool locked) override;
 
     // The bins' panels, lists and commands. Made when first asked for: rooms built before
     // this one watch and fill them.
@@ -170,6 +173,7 @@ private:
     QListWidget* ListOfViewport(QObject* o) const;
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<ILaunchCard> launch_;
     // What other rooms do for the bins' commands and drops (handed over as they build).
     TWindowEvent<> topicsDroppedOnTemplates_;

@@ -92,8 +92,6 @@ public:
     // A floating panel of another feature joins the bins': its header moves it, its close
     // button hides it and unchecks the command that shows it.
     virtual void AdoptFloatingPanel(QWidget* panel, KivAction* showCommand) = 0;
-    // The password lock: the panels take no input and the Clip Bin takes no topics.
-    virtual void SetPasswordLocked(bool locked) = 0;
 };
 
 }  // namespace kiv

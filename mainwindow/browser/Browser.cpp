@@ -627,4 +627,9 @@ bool TBrowser::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void TBrowser::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked, {acOpenBrowser, acShowTextCard, acAddWebLinkToCurrentTopic,
+                                 acAddWebLinkToNewTopic});
+}
+
 }  // namespace kiv

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/bins/BinsInterface.h"
@@ -40,6 +41,8 @@ public:
     explicit TBrowser(IWindowContext& ctx);
     ~TBrowser() override;
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
     void Subscribe(TWindowEvents& events);
 
     // ---- IBrowser ----
@@ -125,6 +128,7 @@ private:
     void HideOrShowCardPane() { panes_->HideOrShowCardPane(); }
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<ILaunchCard> launch_;
     TNeed<IBinsColumn> binsColumn_;
     TNeed<IAutoLaunch> autoLaunch_;

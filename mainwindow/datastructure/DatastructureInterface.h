@@ -57,8 +57,6 @@ public:
 
     // Items of the File menu put before the recent files, as a group of their own.
     virtual void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) = 0;
-    // The password lock: Save Datastructure As... and the Template item are held disabled.
-    virtual void SetLocked(bool locked) = 0;
     // Its part of "kiv.ini" (the Datastructures Auto Backup switch): taken when the settings are read at start, put
     // back before they are written at close.
     virtual void LoadSettings(const TKivSettings& s) = 0;

@@ -608,6 +608,7 @@ void TDatastructureLife::RememberOpened(const std::string& path) {
 void TDatastructureLife::SetLocked(bool locked) {
     locked_ = locked;
     for (QAction* a : {static_cast<QAction*>(acSaveDatabaseAs), Template1}) a->setEnabled(!locked);
+    lockHold_.SetLocked(locked, {acAutoBackup});
 }
 
 void TDatastructureLife::CloseDatastructure() {

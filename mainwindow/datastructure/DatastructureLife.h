@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Navigation.h"
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/datastructure/DatastructureInterface.h"
 #include "platform/qt/ExceptionGuard.h"
@@ -114,7 +115,9 @@ public:
     bool IsTemplatePath(const std::string& path) const override { return IsTemplate(path); }
     void TellUnreadCards(const std::string& unread) override;
     void AddFileItemsBeforeRecent(const std::vector<QAction*>& items) override;
-    void SetLocked(bool locked) override;
+    // The password lock: Save Datastructure As..., the Template item and the room's other
+    // commands are held disabled.
+    void SetLocked(bool locked);
     void LoadSettings(const TKivSettings& s) override;
     void SaveSettings(TKivSettings& s) const override;
     const std::string& DatastructurePath() const override { return panels_->DatastructurePath(); }
@@ -177,6 +180,7 @@ private:
     void SaveDatastructureAs(const std::string& target);
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<IPanels> panels_;
     TNeed<ITextCard> textCard_;
     TNeed<IGraphicCard> graphicCard_;

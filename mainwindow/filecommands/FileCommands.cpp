@@ -28,7 +28,6 @@
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
-#include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/hoist/HoistingInterface.h"
 #include "mainwindow/marks/MarksInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
@@ -65,15 +64,12 @@ void CollectMenuActions(QMenu* menu, std::vector<QAction*>& out) {
 
 TFileCommands::TFileCommands(IWindowContext& ctx)
     : ctx_(ctx),
-      launch_(ctx.Published()),
       datastructure_(ctx.Published()),
       waitPanel_(ctx.Published()),
-      print_(ctx.Published()),
       nav_(ctx.Published()),
       hoist_(ctx.Published()),
       marks_(ctx.Published()),
       templateBin_(ctx.Published()),
-      binsColumn_(ctx.Published()),
       topics_(ctx.Published()),
       panels_(ctx.Published()) {
     ctx.Published().Publish<IFileCommands>(*this);
@@ -145,7 +141,6 @@ void TFileCommands::BuildComponents() {
 }
 
 void TFileCommands::HoldDisabledWhileLocked(KivAction* a) {
-    heldActions_.insert(a);
     auto previous = a->OnUpdate;
     a->OnUpdate = [this, previous](KivAction* s) {
         if (previous) previous(s);
@@ -398,51 +393,22 @@ void TFileCommands::SetPasswordLock(bool locked) {
     pnlHider->setGeometry(0, 0, w.width(), w.height());  // clipped to the client area
     pnlHider->setVisible(locked);
     if (locked) pnlHider->raise();
-    // Every menu but File goes (the named ones and those other rooms added: search, links),
-    // with its commands, whose shortcuts would otherwise still reach the protected topics.
-    if (locked && lockedStates_.empty()) {
-        std::vector<QAction*> held;
-        for (QAction* top : k.MainMenu1->actions()) {
-            if (!top->menu() || top->menu() == k.File1) continue;
-            held.push_back(top);
-            CollectMenuActions(top->menu(), held);
-        }
-        for (QAction* a : {k.View1->menuAction(), k.Cards1->menuAction()}) held.push_back(a);
-        std::set<QAction*> seen;
-        for (QAction* a : held) {
-            if (!seen.insert(a).second) continue;
-            lockedStates_.emplace_back(a, a->isEnabled());
-            if (auto* ka = qobject_cast<KivAction*>(a); ka && !heldActions_.count(ka))
-                HoldDisabledWhileLocked(ka);
-            a->setEnabled(false);
-        }
-    } else if (!locked) {
-        // Menus rebuilt meanwhile took their old items with them.
-        for (const auto& [a, enabled] : lockedStates_)
-            if (a) a->setEnabled(enabled);
-        lockedStates_.clear();
-        KivAction::ScheduleUpdate();
-    }
     // Besides the named commands, those that read or change the protected topics.
     for (QAction* a : {static_cast<QAction*>(acSaveInNewDatabase), SetPassword1,
                        static_cast<QAction*>(acCompactDatabase), static_cast<QAction*>(acLinkToExt),
                        static_cast<QAction*>(acUnlinkFromExt)})
         a->setEnabled(!locked);
-    // The rooms that make them hold their own commands.
-    datastructure_->SetLocked(locked);
-    print_->SetLocked(locked);
     UpdateDoAsTemplate();
     // Covered is not enough: what lies under the cover takes no key and no click.
-    for (QWidget* p : {k.pnlKiv, k.pnlCards, k.pnlBins, launch_->CardPanel()})
-        if (p) p->setEnabled(!locked);
-    binsColumn_->SetPasswordLocked(locked);
-    topics_->SetMetaCardEnabled(!locked);
+    for (QWidget* p : {k.pnlKiv, k.pnlCards, k.pnlBins}) p->setEnabled(!locked);
     if (locked) {
         acReturnToBackup->SetEnabled(false);
     } else {
         acReturnToBackup->SetEnabled(ctx_.Open().BookMark &&
                                      FileExists(BackupFileName(ctx_.Open().BookMark->Path)));
     }
+    // Every other room holds its own commands.
+    passwordLockChanged_.Fire(locked);
     EnterPassword1->setEnabled(locked);
     if (locked) OfferPasswordEntry();
     else if (frmEnterPassword && frmEnterPassword->isVisible()) frmEnterPassword->reject();

@@ -24,7 +24,6 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/KivAction.h"
 #include "mainwindow/Published.h"
-#include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/hoist/HoistingInterface.h"
@@ -65,6 +64,7 @@ public:
     // Hands the window's events this feature handles to them.
     void Subscribe(TWindowEvents& events);
     bool PasswordLocked() const override { return locked_; }
+    TWindowEvent<bool>& PasswordLockChanged() override { return passwordLockChanged_; }
     // At the end of an open: now and then, a large card file is worth packing.
     void WarnLargeDatastructure();
     void UpdateTopicActions();
@@ -112,23 +112,19 @@ private:
     static std::optional<std::string> StoredPassword(const QString& typed);
 
     IWindowContext& ctx_;
-    TNeed<ILaunchCard> launch_;
     TNeed<IDatastructure> datastructure_;
     TNeed<IWaitPanel> waitPanel_;
-    TNeed<IPrint> print_;
     // The datastructure being closed, for the template bin's list once it is joined.
     std::string closingPath_;
     TNeed<INavigationPath> nav_;
     TNeed<IHoisting> hoist_;
     TNeed<IMarks> marks_;
     TNeed<ITemplateBin> templateBin_;
-    TNeed<IBinsColumn> binsColumn_;
     TNeed<ITopicCommands> topics_;
     TNeed<IPanels> panels_;
     bool locked_ = false;
     // What the lock disabled, with the state it found; given back when it goes.
-    std::vector<std::pair<QPointer<QAction>, bool>> lockedStates_;
-    std::set<KivAction*> heldActions_;
+    TWindowEvent<bool> passwordLockChanged_;
     bool askPending_ = false;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
-// What the other rooms ask of the file commands: whether the password lock holds. The copy
-// of branches from a datastructure file is handed to the panels and the topic commands, and
-// the lock and whether a copy holds the open pair to the datastructure room, as the file
-// commands subscribe.
+// What the other rooms ask of the file commands: whether the password lock holds, and the
+// lock coming and going, so that every room holds its own commands meanwhile.
+#include "mainwindow/WindowContext.h"
+
 namespace kiv {
 
 class IFileCommands {
@@ -10,6 +10,8 @@ public:
     virtual ~IFileCommands() = default;
 
     virtual bool PasswordLocked() const = 0;
+    // Fired after the file commands took (true) or gave back (false) the window's cover.
+    virtual TWindowEvent<bool>& PasswordLockChanged() = 0;
 };
 
 }  // namespace kiv

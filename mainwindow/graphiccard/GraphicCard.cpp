@@ -447,4 +447,6 @@ void TGraphicCard::GridKeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
 }
 
+void TGraphicCard::SetLocked(bool locked) { lockHold_.SetLocked(locked, {acShowGraphicCard}); }
+
 }  // namespace kiv

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/TopicRef.h"
 #include "mainwindow/graphiccard/GraphicCardInterface.h"
@@ -45,6 +46,8 @@ public:
     ~TGraphicCard() override;
     // The pane into the text card's right-hand column; the commands into the Cards menu.
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     // The topic change: the row's list into the grid (only while the pane is shown; the
     // command's image follows the row's card always) / the list back to its topic when it
@@ -106,6 +109,7 @@ private:
     std::string CardText() const;
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
     std::unique_ptr<TGrManager> grManager_;

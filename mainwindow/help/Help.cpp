@@ -48,4 +48,8 @@ void THelp::CloseAboutWindow() {
     if (frmAbout && frmAbout->isVisible()) frmAbout->reject();
 }
 
+void THelp::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked, {Help1 ? Help1->menuAction() : nullptr, About1});
+}
+
 }  // namespace kiv

@@ -3,6 +3,7 @@
 // window's links open through the launch card's LaunchLink.
 #include <QObject>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/help/HelpInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
@@ -21,6 +22,8 @@ public:
     explicit THelp(IWindowContext& ctx);
     // The Help menu, last on the menu bar, and the about window.
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     void AddHelpItems(const QList<QAction*>& items) override;
     void CloseAboutWindow() override;
@@ -33,6 +36,7 @@ public:
 
 private:
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<ILaunchCard> launch_;
 };
 

@@ -338,4 +338,8 @@ void THoisting::UpdateHoistButton() {
     acHoist->SetEnabled(valid && !topRow);
 }
 
+void THoisting::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked, {acHoist, acDehoist, acDehoistAll});
+}
+
 }  // namespace kiv

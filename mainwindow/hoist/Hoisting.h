@@ -8,6 +8,7 @@
 
 #include "engine/core/Nester.h"
 #include "engine/core/Node.h"
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/hoist/HoistingInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
@@ -29,6 +30,8 @@ class THoisting : public QObject, public IHoisting, public IPathHoist {
 public:
     explicit THoisting(IWindowContext& ctx);
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     void acHoistExecute();
     void acDehoistExecute();
@@ -68,6 +71,7 @@ private:
     void PushHoistEntry(const TNodeArray& nodes);
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<IPanels> panels_;
     TNeed<IDatastructure> datastructure_;
     TNeed<INavigationPath> nav_;

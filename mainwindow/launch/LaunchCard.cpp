@@ -857,4 +857,13 @@ void TLaunchCard::AddFiles() {
     AddLinksToTopic(ctx_.CurrentGrid(), ctx_.CurrentRow(), lines);
 }
 
+void TLaunchCard::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked,
+                        {Launch1 ? Launch1->menuAction() : nullptr, acAddFile, acAddUrlLink,
+                         Editattachedlinks1, acRemoveLinks},
+                        {LaunchCurrent1});
+    // Covered is not enough: what lies under the cover takes no key and no click.
+    if (pnlLaunchCard) pnlLaunchCard->setEnabled(!locked);
+}
+
 }  // namespace kiv

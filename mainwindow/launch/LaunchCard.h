@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "platform/qt/Dialogs.h"
@@ -40,6 +41,8 @@ public:
     explicit TLaunchCard(IWindowContext& ctx);
     // The launch card panel, the commands and the link menus.
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     // Opens a link: a web address or document in the window's browser when internal is
     // asked and there is one, else with the desktop: folders in the file manager, the rest
@@ -177,6 +180,7 @@ private:
     int LaunchCardRow() const;
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     // The topic the list was filled for.
     TKivStringGrid* listGrid_ = nullptr;
     int listRow_ = -1;

@@ -649,4 +649,11 @@ void TLayouts::FocusActivePanel() {
     if (g->isVisible()) g->setFocus(Qt::OtherFocusReason);
 }
 
+void TLayouts::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked,
+                        {CompactLayoutSelection1, acLayoutToggle, acHideKivPanel, acHidePane,
+                         acHideAllCards, acAlwaysShowBars},
+                        {OutlinerLayout1});
+}
+
 }  // namespace kiv

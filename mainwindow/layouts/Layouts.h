@@ -13,6 +13,7 @@
 #include <array>
 
 #include "engine/core/PanelLayouts.h"
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/bins/BinsInterface.h"
 #include "mainwindow/browser/BrowserInterface.h"
@@ -42,6 +43,8 @@ class TLayouts : public QObject, public ILayouts, public IBrowserPanes {
 public:
     explicit TLayouts(IWindowContext& ctx);
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
     void Subscribe(TWindowEvents& events);
 
     // ---- ILayouts ----
@@ -133,6 +136,7 @@ private:
     TKivStringGrid* Panel(int n) const;
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<INavigationPath> nav_;
     TNeed<IMarks> marks_;
     TNeed<IOutline> outline_;

@@ -17,6 +17,7 @@
 
 #include "engine/core/Marks.h"
 #include "platform/qt/KivAction.h"
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/datastructure/DatastructureInterface.h"
@@ -46,6 +47,8 @@ public:
 
     explicit TMarks(IWindowContext& ctx);
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     // ---- marks ----
     // A new mark of the kind at position (brought inside the list; INT_MAX appends): the
@@ -172,6 +175,7 @@ private:
     void AddMarkItems(QMenu* menu, const QString& kind);
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<IPanels> panels_;
     TNeed<IDatastructure> datastructure_;
     TNeed<INavigationPath> nav_;

@@ -512,4 +512,6 @@ void TMarks::LayoutStrips() {
     FillThreadsTabs();
 }
 
+void TMarks::SetLocked(bool locked) { lockHold_.SetLocked(locked, {}, {Threads1, QuickJumps1}); }
+
 }  // namespace kiv

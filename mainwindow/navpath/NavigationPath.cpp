@@ -544,4 +544,11 @@ void TNavigationPath::NavigateTree(int level) {
     g->MakeActive();
 }
 
+void TNavigationPath::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked,
+                        {acFullNavPath, acArrows, acShowInterBaseTabs, acOutlineView,
+                         acInterbaseManage, acShiftLeft, acShiftRight, acLinesToggle},
+                        {BookMarkedDatabases1, Outlines1});
+}
+
 }  // namespace kiv

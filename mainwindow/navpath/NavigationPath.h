@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include "dialogs/BookMarkedDatastructures.h"
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/PanelRows.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "platform/qt/KivAction.h"
@@ -77,6 +78,8 @@ public:
     void SetNavigateMode(const QString& mode) override;
     explicit TNavigationPath(IWindowContext& ctx);
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     // ---- the path ----
     void UpdateNavigationPath() override;
@@ -201,6 +204,7 @@ private:
     void TabCursor(TFourthTabSet* strip, int x, int y, bool onlyOthers);
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<IPanels> panels_;
     TNeed<IOutline> outline_;
     TNeed<IPathArrowKeys> arrowKeys_;

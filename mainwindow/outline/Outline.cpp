@@ -414,4 +414,9 @@ void TOutline::CloneMenus() {
     }
 }
 
+void TOutline::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked, {Expanded1, acWhitener},
+                        {MoveTopic1, Lines1, ShowSubTopics1, ShowLevels1, DocumentViewSettings1});
+}
+
 }  // namespace kiv

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <vector>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/outline/OutlineInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
@@ -37,6 +38,8 @@ class TOutline : public QObject, public IOutline {
 public:
     explicit TOutline(IWindowContext& ctx);
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
     void Subscribe(TWindowEvents& events);
 
     // ---- IOutline ----
@@ -123,6 +126,7 @@ private:
     TKivStringGrid* TreeGrid() const;
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<IPanels> panels_;
     TNeed<ITextCard> textCard_;
     bool cloned_ = false;

@@ -493,4 +493,6 @@ void TPanelHandlers::sgdSecondDragDrop(TKivStringGrid* Sender, QObject* Source, 
     ReloadCurrentRow();
 }
 
+void TPanelHandlers::SetLocked(bool locked) { lockHold_.SetLocked(locked, {BoxedTopicView1}); }
+
 }  // namespace kiv

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
@@ -34,6 +35,8 @@ public:
     explicit TPanelHandlers(IWindowContext& ctx);
     // The panels into the skeleton's panel row, wired to the handlers below.
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
     TWindowEvent<int, int>& ActivePanelChanged() override { return activePanelChanged_; }
     TWindowEvent<TKivStringGrid*, int>& CaptionStored() override { return captionStored_; }
     TWindowEvent<TKivStringGrid*>& RowsReloaded() override { return rowsReloaded_; }
@@ -128,6 +131,7 @@ private:
     void OpenLinked(const std::string& path) { linked_->OpenLinkedDatastructure(path); }
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
     TNeed<IResourceBin> resourceBin_;

@@ -30,7 +30,8 @@ public:
     void PrinterSetup1Click();
     TfrmPrint* PrintWindow() override;
     void PutAwayPrintWindow() override;
-    void SetLocked(bool locked) override;
+    // The password lock: Print & Export... is held disabled.
+    void SetLocked(bool locked);
     void BringBackPrintWindow() override;
 
     KivAction* acPrint = nullptr;

@@ -17,8 +17,6 @@ public:
     virtual void PutAwayPrintWindow() = 0;
     // The main window shows again: a print window put away shows again.
     virtual void BringBackPrintWindow() = 0;
-    // The password lock: Print & Export... is held disabled.
-    virtual void SetLocked(bool locked) = 0;
 };
 
 class IWaitPanel {

@@ -139,4 +139,6 @@ void TColorSchemes::ShowEditor() {
     editor_->activateWindow();
 }
 
+void TColorSchemes::SetLocked(bool locked) { lockHold_.SetLocked(locked, {}, {ColorScheme1}); }
+
 }  // namespace kiv

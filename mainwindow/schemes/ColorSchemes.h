@@ -8,6 +8,7 @@
 // with the settings (CurrentSchemeIndex), which store it.
 #include <QObject>
 #include <memory>
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
@@ -30,6 +31,8 @@ public:
     ~TColorSchemes() override;
     // The menu into the Settings menu.
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     // Applies scheme n of "kiv.ini"; an unreadable one gives the defaults and number 0.
     void ApplyColorScheme(int n);
@@ -45,6 +48,7 @@ public:
 
 private:
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<IWindowSettings> windowSettings_;
     TNeed<INavigationPath> nav_;
     TNeed<ICollector> collector_;

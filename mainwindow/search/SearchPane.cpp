@@ -592,4 +592,6 @@ void TSearchPane::Search2Click(int tag) {
     OpenUrl(QUrl(QString::fromLatin1(kWebSearches[tag - 1].url)));
 }
 
+void TSearchPane::SetLocked(bool locked) { lockHold_.SetLocked(locked, {}, {Search1}); }
+
 }  // namespace kiv

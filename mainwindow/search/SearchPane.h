@@ -16,6 +16,7 @@
 
 #include "engine/core/Navigation.h"
 #include "platform/qt/KivAction.h"
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/textcard/TextCardInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
@@ -54,6 +55,8 @@ public:
     explicit TSearchPane(IWindowContext& ctx);
     ~TSearchPane() override;
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
     // Hands the window's events this feature handles to them.
     void Subscribe(TWindowEvents& events);
 
@@ -146,6 +149,7 @@ private:
     void Progress(size_t tested);
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
     TNeed<INavigationPath> nav_;

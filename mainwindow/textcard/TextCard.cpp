@@ -493,4 +493,11 @@ void TTextCard::LoadSettings(const TKivSettings& s) { SetDefaultDateTimeCode(s.D
 
 void TTextCard::SaveSettings(TKivSettings& s) const { s.DefaultDateTime = DefaultDateTimeCode(); }
 
+void TTextCard::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked,
+                        {acUndo, acCut, acCopy, acPaste, acDelete, acSelectAll, acInsertSymbol,
+                         acSaveAsEdit, DefaultTextCardFont1},
+                        {InsertDateTime1});
+}
+
 }  // namespace kiv

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/TopicRef.h"
 #include "mainwindow/textcard/TextCardInterface.h"
 #include "platform/qt/Colors.h"
@@ -74,6 +75,8 @@ public:
     // The caption line and the editor into the skeleton's text pane, the format bar into
     // its tool row, the commands into the Edit and Settings menus.
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
 
     // ---- the card in the editor ----
     // The caption and the text card of that row (or of no topic) into the panes; nothing
@@ -259,6 +262,7 @@ private:
     void AnchorTextOwner();
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     int defaultDateTime_ = 6;  // the Set Default... choice
     TNeed<IPrint> print_;
     TNeed<ITextBin> textBin_;

@@ -71,8 +71,4 @@ void TTopicCommands::HideMetaCard() {
     if (acShowMetaCard) acShowMetaCard->SetChecked(false);
 }
 
-void TTopicCommands::SetMetaCardEnabled(bool on) {
-    if (pnlMetaCard) pnlMetaCard->setEnabled(on);
-}
-
 }  // namespace kiv

@@ -61,7 +61,7 @@ void TTopicCommands::BuildComponents() {
 void TTopicCommands::BuildInsertCommands() {
     QMainWindow* w = &ctx_.Window();
     TWindowSkeleton& k = ctx_.Skeleton();
-    QMenu* topic = Named(new QMenu(QStringLiteral("&Topic"), w), "Topic1");
+    QMenu* topic = Topic1 = Named(new QMenu(QStringLiteral("&Topic"), w), "Topic1");
     k.MainMenu1->insertMenu(k.Settings1->menuAction(), topic);
     outline_->RepeatInPanelPopup(IOutline::TPopupMenu::Topic, topic);
 
@@ -400,6 +400,11 @@ void TTopicCommands::TopicEditCommand(KivAction* a) {
     else if (name == QLatin1String("acCut")) acCutTopics();
     else if (name == QLatin1String("acPaste")) acPasteTopics();
     else if (name == QLatin1String("acDelete")) DeleteTopic(ctx_.CurrentGrid());
+}
+
+void TTopicCommands::SetLocked(bool locked) {
+    lockHold_.SetLocked(locked, {acToPin, acShowPin, acShowMetaCard, acShowRecycledBin}, {Topic1});
+    if (pnlMetaCard) pnlMetaCard->setEnabled(!locked);
 }
 
 }  // namespace kiv

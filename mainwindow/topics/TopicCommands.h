@@ -22,6 +22,7 @@
 #include "dialogs/RecycledBinWindow.h"
 #include "engine/core/NestFunctions.h"
 #include "engine/core/TopicEdits.h"
+#include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
@@ -53,6 +54,8 @@ public:
     ~TTopicCommands() override;
     // The commands into the Edit menu and the window, the meta-data card's pane.
     void BuildComponents();
+    // Its commands wait while the open datastructure waits for its password.
+    void SetLocked(bool locked);
     void Subscribe(TWindowEvents& events);
 
     // ---- inserting ----
@@ -99,13 +102,13 @@ public:
     void btnClosePinCardClick();
     // Card directory and child nest of the pinned topic; directory 0: nothing pinned.
     TNestItem PinnedItem() const { return pinned_.Item(); }
+    QMenu* Topic1 = nullptr;
     KivAction* acToPin = nullptr;
     KivAction* acShowPin = nullptr;
 
     // ---- the meta-data card (MetaCard.cpp) ----
     void acShowMetaCardExecute();
     void HideMetaCard() override;
-    void SetMetaCardEnabled(bool on) override;
 
     KivAction* acShowRecycledBin = nullptr;
     KivAction* acInsertBefore = nullptr;
@@ -147,6 +150,7 @@ private:
     bool PutIntoActivePanel(const TItemArray& items);
 
     IWindowContext& ctx_;
+    TLockedCommands lockHold_;
     TNeed<IWaitPanel> wait_;
     TNeed<ITextCard> textCard_;
     TNeed<INavigationPath> navPath_;

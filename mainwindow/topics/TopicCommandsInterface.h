@@ -22,8 +22,6 @@ public:
     virtual void RunInsertAfter() = 0;
     // The commands on the current topic look again (the active panel or edit mode changed).
     virtual void UpdateTopicCommands() = 0;
-    // The meta-data card takes keys and clicks (not while the password lock covers it).
-    virtual void SetMetaCardEnabled(bool on) = 0;
 };
 
 // What the topic commands ask of the key map (it publishes it): whether a command started by

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
+#include <map>
 
 #include "platform/core/AppPaths.h"
 #include "engine/core/BranchCopy.h"
@@ -417,6 +418,57 @@ TEST_F(FileCommands, ALockedDatastructureTakesNoInput) {
         EXPECT_EQ(ReadJoined(p).Tree, withPassword ? "secret\n" : "ecret\n");
         ResetGlobals();
     }
+}
+
+// Every command under a menu other than File (and under the View and Cards menus, wherever
+// they hang) waits for the password, also through an update pass; the lock's end gives each
+// the state it had.
+TEST_F(FileCommands, EveryCommandOutsideTheFileMenuWaitsForThePassword) {
+    const std::string p = Home() + "open.kiv";
+    MakeWithTextBinCard(p, "secret", "\x01");
+    TForm1* f = Start({p});
+    ASSERT_TRUE(f->DatastructureOpen());
+    TWindowSkeleton& k = f->Skeleton();
+    std::vector<QAction*> held;
+    std::function<void(QMenu*)> collect = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) continue;
+            held.push_back(a);
+            if (a->menu()) collect(a->menu());
+        }
+    };
+    for (QAction* top : k.MainMenu1->actions())
+        if (top->menu() && top->menu() != k.File1) {
+            held.push_back(top);
+            collect(top->menu());
+        }
+    for (QMenu* m : {k.View1, k.Cards1}) {
+        held.push_back(m->menuAction());
+        collect(m);
+    }
+    ASSERT_GT(held.size(), 40u);
+    for (QAction* a : held)
+        printf("HELD %s|%s|%s\n", a->objectName().toStdString().c_str(),
+               a->text().toStdString().c_str(), a->menu() ? "menu" : "");
+    KivAction::UpdateAll();
+    std::map<QAction*, bool> before;
+    for (QAction* a : held) before[a] = a->isEnabled();
+    QWidget* focus = QApplication::focusWidget();
+    f->FileCommands().SetPasswordLock(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (QAction* a : held)
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString() << " "
+                                         << a->text().toStdString() << " pass " << pass;
+        KivAction::UpdateAll();
+    }
+    f->FileCommands().SetPasswordLock(false);
+    // The covered panes lost the keyboard; the user's click gives it back.
+    if (focus) focus->setFocus();
+    QCoreApplication::processEvents();
+    KivAction::UpdateAll();
+    for (QAction* a : held)
+        EXPECT_EQ(a->isEnabled(), before[a])
+            << a->objectName().toStdString() << " " << a->text().toStdString();
 }
 
 TEST_F(FileCommands, APasswordAcceptedInThisRunDoesNotLockAgain) {
