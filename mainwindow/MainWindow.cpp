@@ -25,7 +25,7 @@
 #include "mainwindow/autolaunch/AutoLaunch.h"
 #include "mainwindow/autoreg/AutoRegistration.h"
 #include "mainwindow/bins/Bins.h"
-#include "mainwindow/browser/Browser.h"
+#include "mainwindow/layouts/Browser.h"
 #include "mainwindow/collector/Collector.h"
 #include "mainwindow/datastructure/DatastructureLife.h"
 #include "mainwindow/filecommands/FileCommands.h"

@@ -20,7 +20,6 @@
 #include "mainwindow/appevents/AppEventsInterface.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/bins/BinsInterface.h"
-#include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/collector/CollectorInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/layouts/LayoutsInterface.h"

@@ -10,6 +10,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
+#include "mainwindow/layouts/Browser.h"
 #include "mainwindow/layouts/Layouts.h"
 #include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/WidgetState.h"

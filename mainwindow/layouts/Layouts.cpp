@@ -22,6 +22,7 @@
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
+#include "mainwindow/layouts/Browser.h"
 #include "platform/qt/ExceptionGuard.h"
 #include "platform/qt/WidgetState.h"
 
@@ -53,7 +54,6 @@ TLayouts::TLayouts(IWindowContext& ctx)
       launch_(ctx.Published()),
       panels_(ctx.Published()) {
     ctx.Published().Publish<ILayouts>(*this);
-    ctx.Published().Publish<IBrowserPanes>(*this);
 }
 
 void TLayouts::BuildComponents() {

@@ -4,11 +4,13 @@
 // F12 (acLayoutToggle) and the compact layout selection (CompactLayoutSelection1,
 // btnOutlinerLayout); hiding and showing the outliner (acHideKivPanel, acHideKivPanel2,
 // btnOutliner, btnCloseOutliner, btnMaximizePane) and the card pane (acHidePane,
-// btnMaximizeOutliner); acHideAllCards; the browser's and the text card's tool buttons (btnBrowser,
-// btnTextCard2), whose right button leaves that pane alone in the window. It arranges the frame's panes: Splitter1 holds the card pane over the
-// outliner (stacked) or the outliner beside the card pane (layouts 4, 6, 7), and the
-// panels share the outliner's width. The proportions the user leaves the panes at are
-// kept for the run and given back when a layout returns.
+// btnMaximizeOutliner); acHideAllCards; the browser's and the text card's tool buttons
+// (btnBrowser, btnTextCard2), whose right button leaves that pane alone in the window. It
+// arranges the frame's panes: Splitter1 holds the card pane over the outliner (stacked) or
+// the outliner beside the card pane (layouts 4, 6, 7), and the panels share the outliner's
+// width. The proportions the user leaves the panes at are kept for the run and given back
+// when a layout returns. The browser of this room (Browser.h) holds the card pane's
+// browser and the text card under it; the two keep that arrangement between them.
 #include <QObject>
 #include <array>
 
@@ -16,7 +18,6 @@
 #include "mainwindow/LockedCommands.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/bins/BinsInterface.h"
-#include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/layouts/LayoutsInterface.h"
 #include "mainwindow/marks/MarksInterface.h"
@@ -35,10 +36,11 @@ namespace kiv {
 
 class IWindowContext;
 struct TWindowEvents;
+class TBrowser;
 class TKivStringGrid;
 struct TNode;
 
-class TLayouts : public QObject, public ILayouts, public IBrowserPanes {
+class TLayouts : public QObject, public ILayouts {
     Q_OBJECT
 public:
     explicit TLayouts(IWindowContext& ctx);
@@ -142,7 +144,8 @@ private:
     TNeed<IOutline> outline_;
     TNeed<IBinsColumn> binsColumn_;
     TNeed<ITopicCommands> topics_;
-    TNeed<IBrowser> browser_;
+    // The browser of this room, in the card pane.
+    TNeed<TBrowser> browser_;
     TNeed<ITextCard> textCard_;
     TNeed<ILaunchCard> launch_;
     TNeed<IPanels> panels_;

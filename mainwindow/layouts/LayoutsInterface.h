@@ -1,6 +1,8 @@
 #pragma once
-// The panel layouts as other rooms (the keyboard map, the commands that need the
-// outliner) reach them.
+// The window's panes as other rooms (the keyboard map, the view switches, the settings)
+// reach them: the panel layouts and the outliner and card panes (ILayouts), and the embedded
+// browser over the text card in the card pane (IBrowser).
+#include <string>
 
 namespace kiv {
 
@@ -34,6 +36,33 @@ public:
 
 protected:
     ~ILayouts() = default;
+};
+
+// The browser: its list of visited addresses, kept in "kiv.ini" section "VisitedLinks";
+// whether it or the text card under it is shown in the card pane, and the switches between
+// them; the page it shows.
+class IBrowser {
+public:
+    // At the settings' load and save.
+    virtual void LoadVisitedLinks() = 0;
+    virtual void SaveVisitedLinks() = 0;
+
+    // The browser pane, and the text card (beside the browser or filling the card pane),
+    // shown in a shown card pane.
+    virtual bool BrowserShown() const = 0;
+    virtual bool TextCardShown() const = 0;
+    // Shows or hides the browser pane; the first show makes the browser, and without one
+    // the user is told why.
+    virtual void ToggleBrowser() = 0;
+    // The text card into or out of the pane beside the browser; with the browser closed,
+    // the card pane's own command.
+    virtual void ToggleTextCard() = 0;
+    // Whether the browser's page is that link ("||" and file addresses compared as paths,
+    // letter case ignored). False when there is no browser or no page.
+    virtual bool IsShowing(const std::string& link) const = 0;
+
+protected:
+    ~IBrowser() = default;
 };
 
 }  // namespace kiv

@@ -12,7 +12,6 @@
 
 #include "mainwindow/appevents/AppEventsInterface.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
-#include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/datastructure/DatastructureInterface.h"
 #include "mainwindow/layouts/LayoutsInterface.h"
 #include "mainwindow/marks/MarksInterface.h"

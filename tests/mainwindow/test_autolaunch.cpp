@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 
 #include "mainwindow/autolaunch/AutoLaunch.h"
-#include "mainwindow/browser/Browser.h"
 #include "mainwindow/launch/LaunchCard.h"
+#include "mainwindow/layouts/Browser.h"
 #include "platform/qt/WidgetState.h"
 #include "tests/mainwindow/FakeBrowser.h"
 #include "tests/mainwindow/RecordingShell.h"

@@ -12,8 +12,8 @@
 
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/bins/Bins.h"
-#include "mainwindow/browser/Browser.h"
 #include "mainwindow/launch/LaunchCard.h"
+#include "mainwindow/layouts/Browser.h"
 #include "mainwindow/navpath/NavigationPath.h"
 #include "components/FourthTabSet.h"
 #include <QLabel>

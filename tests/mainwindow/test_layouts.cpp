@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 
 #include "mainwindow/MainHelpers.h"
-#include "mainwindow/browser/Browser.h"
+#include "mainwindow/layouts/Browser.h"
 #include "mainwindow/layouts/Layouts.h"
 #include "mainwindow/outline/Outline.h"
 #include "platform/qt/Screen.h"

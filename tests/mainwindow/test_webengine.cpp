@@ -10,8 +10,8 @@
 #include <QTcpServer>
 #include <QToolButton>
 
-#include "mainwindow/browser/Browser.h"
 #include "mainwindow/launch/LaunchCard.h"
+#include "mainwindow/layouts/Browser.h"
 #include "platform/qt/BrowserPane.h"
 #include "platform/qt/WidgetState.h"
 #include "tests/mainwindow/LoopbackHttp.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/browser/Browser.h"
+#include "mainwindow/layouts/Browser.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -25,7 +25,7 @@
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
-#include "mainwindow/browser/LinkDrag.h"
+#include "mainwindow/layouts/LinkDrag.h"
 #include "platform/core/KivStrings.h"
 #include "platform/core/MiskPro.h"
 #include "platform/core/StoredPath.h"
@@ -86,9 +86,11 @@ TBrowser::TBrowser(IWindowContext& ctx)
       autoLaunch_(ctx.Published()),
       resourceBin_(ctx.Published()),
       panels_(ctx.Published()),
-      panes_(ctx.Published()) {
+      layouts_(ctx.Published()) {
     ctx.Published().Publish<IBrowser>(*this);
     ctx.Published().Publish<ILinkBrowser>(*this);
+    // For the layouts beside it, which the frame makes apart from it.
+    ctx.Published().Publish<TBrowser>(*this);
 }
 
 TBrowser::~TBrowser() = default;

@@ -1,4 +1,4 @@
-#include "mainwindow/browser/LinkDrag.h"
+#include "mainwindow/layouts/LinkDrag.h"
 
 #include "dragdrop/ComboTarget.h"
 

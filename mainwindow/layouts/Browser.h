@@ -6,7 +6,9 @@
 // imgLink, dragged out with the page's title or taking the page into a topic or the
 // Resource Bin. Without a browser engine here the pane says why once asked, and links
 // open with the desktop. Commands: acOpenBrowser, acShowTextCard, acAddWebLinkToCurrentTopic,
-// acAddWebLinkToNewTopic, Navigate; menu pmUrlLink.
+// acAddWebLinkToNewTopic, Navigate; menu pmUrlLink. The layouts beside it in this room
+// arrange the panes around it: it asks them for the outliner and the card pane through
+// ILayouts, and they drive the text card under it through its own members.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -16,8 +18,8 @@
 #include "mainwindow/Published.h"
 #include "mainwindow/autolaunch/AutoLaunchInterface.h"
 #include "mainwindow/bins/BinsInterface.h"
-#include "mainwindow/browser/BrowserInterface.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
+#include "mainwindow/layouts/LayoutsInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "platform/qt/KivAction.h"
 
@@ -52,10 +54,17 @@ public:
     bool TextCardShown() const override;
     void ToggleBrowser() override { acOpenBrowserExecute(); }
     void ToggleTextCard() override { acShowTextCardExecute(); }
-    void SetTextCardChecked(bool checked) override { acShowTextCard->SetChecked(checked); }
     bool IsShowing(const std::string& link) const override;
-    void OutlinerShownChanged(bool shown) override;
-    void SetTextCardHeight(int height) override;
+
+    // ---- what the layouts tell it of the panes ----
+    // The Text Card command's tick, as a maximized pane leaves the text card.
+    void SetTextCardChecked(bool checked) { acShowTextCard->SetChecked(checked); }
+    // The outliner went away or came back: the maximize button says what it does now, and a
+    // text card taking nearly the whole pane under the browser shrinks to a strip.
+    void OutlinerShownChanged(bool shown);
+    // The text card's height under the browser (kept within the pane); nothing while the
+    // text card is not beside a shown browser.
+    void SetTextCardHeight(int height);
 
     // ---- ILinkBrowser ----
     bool ShowsLinks() const override { return showsLinks_; }
@@ -123,9 +132,9 @@ private:
     QString FileCaption() const;
     void UpdateAddActions();
     void DragLink();
-    bool OutlinerShown() const { return panes_->OutlinerShown(); }
-    void HideOrShowOutliner() { panes_->HideOrShowOutliner(); }
-    void HideOrShowCardPane() { panes_->HideOrShowCardPane(); }
+    bool OutlinerShown() const { return layouts_->OutlinerShown(); }
+    void HideOrShowOutliner() { layouts_->HideOrShowOutliner(); }
+    void HideOrShowCardPane() { layouts_->HideOrShowCardPane(); }
 
     IWindowContext& ctx_;
     TLockedCommands lockHold_;
@@ -134,7 +143,7 @@ private:
     TNeed<IAutoLaunch> autoLaunch_;
     TNeed<IResourceBin> resourceBin_;
     TNeed<IPanels> panels_;
-    TNeed<IBrowserPanes> panes_;
+    TNeed<ILayouts> layouts_;
     // Set once a browser engine is at hand; cleared when the browser could not be made.
     bool showsLinks_ = false;
     std::unique_ptr<TBrowserPane> pane_;
