@@ -268,8 +268,8 @@ TEST_F(Window, SettingsActOnTheWindowAndItsGeometryIsSaved) {
     EXPECT_TRUE(f->Skeleton().pnlThreads->isHidden()) << "the Threads strip starts hidden";
     EXPECT_TRUE(f->Skeleton().pnlArrows->isHidden());
     EXPECT_EQ(f->findChild<TAutoLaunch*>()->tmrAutoLaunch->interval(), 1000);
-    EXPECT_EQ(DefaultFontName, QStringLiteral("Courier New"));
-    EXPECT_EQ(DefaultFontStyle, fsItalic);
+    EXPECT_EQ(f->TextCard().DefaultFontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(f->TextCard().DefaultFontStyle, fsItalic);
     EXPECT_TRUE(f->Panels().sgdFirst->BoxedView() && f->Panels().sgdThird->BoxedView());
     int checked = 0;
     for (QAction* a : f->findChild<TAutoLaunch*>()->AutoviewDelay1->actions())
