@@ -4,10 +4,6 @@
 
 namespace kiv {
 
-QString DefaultFontName = QStringLiteral("Arial");
-int DefaultFontSize = 12;
-TColor DefaultFontColor = 0;
-TFontStyles DefaultFontStyle = 0;
 QTextEdit* TextBinEditor = nullptr;
 
 namespace {

@@ -22,12 +22,6 @@ IniFile* UserIni();
 void OpenUserIni(const std::string& path);
 void CloseUserIni();
 
-// The default text-card font.
-extern QString DefaultFontName;
-extern int DefaultFontSize;
-extern TColor DefaultFontColor;
-extern TFontStyles DefaultFontStyle;
-
 // The text bin's editor (it moves between the main window and the text bin window).
 extern QTextEdit* TextBinEditor;
 

@@ -12,6 +12,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -102,6 +103,12 @@ void TAutoLaunch::Subscribe(TWindowEvents& events) {
 void TAutoLaunch::SetAutoLaunchDelay(int ms) {
     tmrAutoLaunch->setInterval(ms);
     for (QAction* a : AutoviewDelay1->actions()) a->setChecked(a->data().toInt() == ms);
+}
+
+void TAutoLaunch::LoadSettings(const TKivSettings& s) { SetAutoLaunchDelay(s.AutoviewDelay); }
+
+void TAutoLaunch::SaveSettings(TKivSettings& s) const {
+    s.AutoviewDelay = tmrAutoLaunch->interval();
 }
 
 void TAutoLaunch::HoldAutoLaunch(bool held) { held_ = held; }

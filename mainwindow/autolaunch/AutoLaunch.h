@@ -32,7 +32,10 @@ public:
     void SetLocked(bool locked);
     void Subscribe(TWindowEvents& events);
 
-    void SetAutoLaunchDelay(int ms) override;
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
+    // The timer's interval in milliseconds; the delay menu's item of that value is checked.
+    void SetAutoLaunchDelay(int ms);
     std::string FirstViewableLink(TKivStringGrid* grid, int row) override;
     void SetCtrlDown(bool down) override;
     void HoldAutoLaunch(bool held) override;

@@ -1,6 +1,6 @@
 #pragma once
-// What the other rooms of the main window ask of auto-launch: the delay the settings give,
-// the link a topic shows in the browser, and automatic viewing while Ctrl is held during
+// What the other rooms of the main window ask of auto-launch: its part of the settings, the
+// link a topic shows in the browser, and automatic viewing while Ctrl is held during
 // keyboard navigation of the outline (the key handling calls these).
 #include <string>
 
@@ -9,12 +9,15 @@
 namespace kiv {
 
 class TKivStringGrid;
+struct TKivSettings;
 
 class IAutoLaunch {
 public:
     virtual ~IAutoLaunch() = default;
-    // The timer's interval in milliseconds; the delay menu's item of that value is checked.
-    virtual void SetAutoLaunchDelay(int ms) = 0;
+    // The delay, taken when the settings are read at start and put back before they are
+    // written at close; the file gets it only from the delay menu, at once.
+    virtual void LoadSettings(const TKivSettings& s) = 0;
+    virtual void SaveSettings(TKivSettings& s) const = 0;
     // The row's first link when it is a web address or an existing document; else empty.
     virtual std::string FirstViewableLink(TKivStringGrid* grid, int row) = 0;
     // Ctrl went down (true) or up (false). Held, it arms the timer on topic changes; when it

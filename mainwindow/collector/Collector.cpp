@@ -23,6 +23,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
 #include "mainwindow/WindowSkeleton.h"
@@ -421,9 +422,12 @@ void TCollector::MainWindowShown() {
     print_->BringBackPrintWindow();
 }
 
-QPoint TCollector::Position() const { return swallow_->pos(); }
-
 void TCollector::MoveTo(QPoint at) { swallow_->move(at); }
+
+void TCollector::SaveSettings(TKivSettings& s) const {
+    s.CollectorTop = swallow_->y();
+    s.CollectorLeft = swallow_->x();
+}
 
 void TCollector::ShowCollectorPicture(const QString& picture) {
     if (swallow_) swallow_->ShowOpenSwallow(picture == QLatin1String("openswallow"));

@@ -134,8 +134,8 @@ public:
     void BuildComponents();
     TfrmSwallow& Window() { return *swallow_; }
 
-    QPoint Position() const override;
     void MoveTo(QPoint at) override;
+    void SaveSettings(TKivSettings& s) const override;
     QWidget& TopWindow() override { return *swallow_; }
     TWindowEvent<>& SendEmailChosen() override { return sendEmailChosen_; }
     TWindowEvent<int>& WhatsThisChosen() override { return whatsThisChosen_; }

@@ -11,10 +11,10 @@
 #include "mainwindow/collector/CollectorInterface.h"
 #include "mainwindow/Globals.h"
 #include "mainwindow/WindowContext.h"
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/schemes/SchemeStore.h"
-#include "mainwindow/settings/WindowSettingsInterface.h"
 #include "platform/core/KivError.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/WindowOwner.h"
@@ -51,11 +51,11 @@ bool Written(F&& write) {
 TColorSchemes::TColorSchemes(IWindowContext& ctx)
     : QObject(&ctx.Window()),
       ctx_(ctx),
-      windowSettings_(ctx.Published()),
       nav_(ctx.Published()),
       collector_(ctx.Published()),
       panels_(ctx.Published()) {
     setObjectName(QStringLiteral("ColorSchemes"));
+    ctx.Published().Publish<IColorSchemes>(*this);
 }
 
 void TColorSchemes::BuildComponents() {
@@ -79,7 +79,7 @@ void TColorSchemes::FillSchemesMenu() {
     if (!KivIniOpen()) return;
     QAction* before = ColorScheme1->actions().value(0);
     const std::vector<std::string> names = SchemeNames(KivIni());
-    const int current = windowSettings_->ColorSchemeIndex();
+    const int current = CurrentSchemeIndex;
     for (size_t n = 0; n < names.size(); ++n) {
         auto* a = new QAction(QString::fromStdString(names[n]), ColorScheme1);
         a->setData(int(n));  // the Tag
@@ -93,7 +93,7 @@ void TColorSchemes::FillSchemesMenu() {
 void TColorSchemes::ApplyColorScheme(int n) {
     const bool ok = KivIniOpen() && ParseColorScheme(ReadColorScheme(KivIni(), n), ColorScheme);
     if (!ok) SetSchemeDefaults(ColorScheme);
-    windowSettings_->SetColorSchemeIndex(ok ? n : 0);
+    CurrentSchemeIndex = ok ? n : 0;
     panels_->ApplyColorScheme();
 
     TWindowSkeleton& k = ctx_.Skeleton();
@@ -101,7 +101,17 @@ void TColorSchemes::ApplyColorScheme(int n) {
     nav_->SetPathColors(ColorScheme.RowColor, ColorScheme.FontColor);
 }
 
-void TColorSchemes::ApplyStartScheme() { ApplyColorScheme(windowSettings_->ColorSchemeIndex()); }
+void TColorSchemes::ApplyStartScheme() { ApplyColorScheme(CurrentSchemeIndex); }
+
+void TColorSchemes::LoadSettings(const TKivSettings& s) {
+    ColorScheme.RowLines = s.RowStrings;
+    CurrentSchemeIndex = s.SelectedColorScheme;
+}
+
+void TColorSchemes::SaveSettings(TKivSettings& s) const {
+    s.RowStrings = ColorScheme.RowLines;
+    s.SelectedColorScheme = CurrentSchemeIndex;
+}
 
 void TColorSchemes::ShowEditor() {
     if (!KivIniOpen()) return;
@@ -126,7 +136,7 @@ void TColorSchemes::ShowEditor() {
         };
         e.DeleteScheme = [](int n) { return Written([&] { DeleteColorScheme(KivIni(), n); }); };
         e.ApplyScheme = [this](int n) { ApplyColorScheme(n); };
-        e.CurrentSchemeIndex = [this] { return windowSettings_->ColorSchemeIndex(); };
+        e.CurrentSchemeIndex = [this] { return CurrentSchemeIndex; };
         e.LockedWhileSaving = {QPointer<QWidget>(&ctx_.Window()),
                                QPointer<QWidget>(&collector_->TopWindow())};
         e.Init();

@@ -4,8 +4,8 @@
 // gives the panels and the navigation path a stored scheme's colours and font, and the
 // editor window "Customize Display Schemes", made at its first use.
 //
-// The feature is owned by the window as a child object; the applied scheme's number lives
-// with the settings (CurrentSchemeIndex), which store it.
+// The feature is owned by the window as a child object; it keeps the applied scheme's
+// number (CurrentSchemeIndex) and the rows' lines in its part of "kiv.ini".
 #include <QObject>
 #include <memory>
 #include "mainwindow/LockedCommands.h"
@@ -13,7 +13,7 @@
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/collector/CollectorInterface.h"
-#include "mainwindow/settings/WindowSettingsInterface.h"
+#include "mainwindow/schemes/ColorSchemesInterface.h"
 
 class QAction;
 class QMenu;
@@ -23,7 +23,7 @@ namespace kiv {
 class IWindowContext;
 class TfrmColorScheme;
 
-class TColorSchemes : public QObject {
+class TColorSchemes : public QObject, public IColorSchemes {
     Q_OBJECT
 public:
     // A child of the context's window.
@@ -38,6 +38,8 @@ public:
     void ApplyColorScheme(int n);
     // The scheme the settings name, at start.
     void ApplyStartScheme();
+    void LoadSettings(const TKivSettings& s) override;
+    void SaveSettings(TKivSettings& s) const override;
     void FillSchemesMenu();
     void ShowEditor();
     // The editor, or null before it was first shown.
@@ -45,11 +47,12 @@ public:
 
     QMenu* ColorScheme1 = nullptr;  // "Display Schemes"
     QAction* N23 = nullptr;         // "Customize.."
+    // The applied scheme's number, stored as "SelectedColorScheme".
+    int CurrentSchemeIndex = 0;
 
 private:
     IWindowContext& ctx_;
     TLockedCommands lockHold_;
-    TNeed<IWindowSettings> windowSettings_;
     TNeed<INavigationPath> nav_;
     TNeed<ICollector> collector_;
     TNeed<IPanels> panels_;

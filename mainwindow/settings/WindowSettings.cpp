@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include "engine/core/Navigation.h"
-#include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/Globals.h"
 #include "mainwindow/MainHelpers.h"
@@ -63,11 +62,10 @@ TWindowSettings::TWindowSettings(IWindowContext& ctx)
       outline_(ctx.Published()),
       textCard_(ctx.Published()),
       marks_(ctx.Published()),
+      schemes_(ctx.Published()),
       nav_(ctx.Published()),
       datastructure_(ctx.Published()),
-      appEvents_(ctx.Published()) {
-    ctx.Published().Publish<IWindowSettings>(*this);
-}
+      appEvents_(ctx.Published()) {}
 
 void TWindowSettings::ApplyGeometry(const TStartGeometry& g) {
     ctx_.Window().move(g.Main.topLeft());
@@ -103,21 +101,16 @@ void TWindowSettings::LoadSettings() {
 
     nav_->LoadSettings(s);
     marks_->LoadSettings(s);
-    ColorScheme.RowLines = s.RowStrings;
-    CurrentSchemeIndex = s.SelectedColorScheme;
+    schemes_->LoadSettings(s);
     appEvents_->LoadSettings(s);
 
     LoadBookMarkedDatastructures(KivIni(), InterBase());
 
-    DefaultFontName = QString::fromStdString(s.dfName);
-    DefaultFontSize = s.dfSize;
-    DefaultFontColor = s.dfColor;
-    DefaultFontStyle = BitsToFontStyles(s.dfStyle);
     datastructure_->LoadSettings(s);
     layouts_->LoadSettings(s);
     panels_->LoadSettings(s);
     outline_->LoadSettings(s);
-    autoLaunch_->SetAutoLaunchDelay(s.AutoviewDelay);
+    autoLaunch_->LoadSettings(s);
 }
 
 void TWindowSettings::SaveSettings() {
@@ -127,25 +120,18 @@ void TWindowSettings::SaveSettings() {
     s.MainLeft = ctx_.Window().x();
     s.MainHeight = ctx_.Window().height();
     s.MainWidth = ctx_.Window().width();
-    // Where the user left the collector (its own drag or the desktop's moved it).
-    const QPoint collector = collector_->Position();
-    s.CollectorTop = collector.y();
-    s.CollectorLeft = collector.x();
-    s.RowStrings = ColorScheme.RowLines;
-    s.SelectedColorScheme = CurrentSchemeIndex;
-    s.dfName = DefaultFontName.toStdString();
-    s.dfSize = DefaultFontSize;
-    s.dfColor = DefaultFontColor;
-    s.dfStyle = FontStylesToBits(DefaultFontStyle);
     // The rooms' own parts.
     marks_->SaveSettings(s);
     nav_->SaveSettings(s);
+    schemes_->SaveSettings(s);
     textCard_->SaveSettings(s);
     appEvents_->SaveSettings(s);
+    collector_->SaveSettings(s);
     datastructure_->SaveSettings(s);
     layouts_->SaveSettings(s);
     panels_->SaveSettings(s);
     outline_->SaveSettings(s);
+    autoLaunch_->SaveSettings(s);
     // One replace of the file for all of them: a kill in the middle leaves the old file.
     IniFile::Batch batch(KivIni());
     WriteSettings(KivIni(), s, &InterBase());

@@ -1,10 +1,11 @@
 #pragma once
 // The window's side of "kiv.ini": read once at creation and written once at shut-down. It
-// applies and collects the geometry, the colour scheme, the row lines and the default font;
-// the rooms with a part of their own (the text card, the path, the marks, the app events, the
-// datastructure, the layouts, the panels, the outline) take and give it through their
-// LoadSettings/SaveSettings pair, and the autoview delay and the browser's visited links
-// through their own verbs.
+// applies and collects the main window's geometry, and places the collector as the screen
+// decides both together; the rooms with a part of their own (the text card, the path, the
+// marks, the colour schemes, the app events, the datastructure, the layouts, the panels, the
+// outline, auto-launch) take and give it through their LoadSettings/SaveSettings pair, the
+// collector gives its position through its SaveSettings, and the browser its visited links
+// through its own verbs.
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -17,12 +18,11 @@
 #include "mainwindow/marks/MarksInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
 #include "mainwindow/outline/OutlineInterface.h"
-#include "mainwindow/settings/WindowSettingsInterface.h"
+#include "mainwindow/schemes/ColorSchemesInterface.h"
 #include "platform/qt/KivAction.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "mainwindow/textcard/TextCardInterface.h"
-#include "mainwindow/settings/WindowSettingsInterface.h"
 #include "mainwindow/collector/CollectorInterface.h"
 
 class QAction;
@@ -33,7 +33,7 @@ namespace kiv {
 class IWindowContext;
 struct TStartGeometry;
 
-class TWindowSettings : public QObject, public IWindowSettings {
+class TWindowSettings : public QObject {
     Q_OBJECT
 public:
     explicit TWindowSettings(IWindowContext& ctx);
@@ -44,12 +44,6 @@ public:
     // is known only once the window is on the screen: the frame calls this when the window
     // is shown, moved or resized, until the frame has been fitted.
     void FitFrame();
-
-    int ColorSchemeIndex() const override { return CurrentSchemeIndex; }
-    void SetColorSchemeIndex(int index) override { CurrentSchemeIndex = index; }
-
-    // Read by the later panes: the colour scheme.
-    int CurrentSchemeIndex = 0;
 
 private:
     void ApplyGeometry(const TStartGeometry& g);
@@ -63,6 +57,7 @@ private:
     TNeed<IOutline> outline_;
     TNeed<ITextCard> textCard_;
     TNeed<IMarks> marks_;
+    TNeed<IColorSchemes> schemes_;
     TNeed<INavigationPath> nav_;
     TNeed<IDatastructure> datastructure_;
     TNeed<IAppEvents> appEvents_;

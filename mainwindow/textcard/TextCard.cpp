@@ -41,8 +41,7 @@
 
 namespace kiv {
 
-// The default text-card font, for cards that were never formatted and for new text.
-QTextCharFormat DefaultCardFormat() {
+QTextCharFormat TTextCard::DefaultCardFormat() const {
     QTextCharFormat f;
     f.setFont(FontFromStored(DefaultFontName, DefaultFontSize, DefaultFontStyle));
     SetStoredFontName(f, DefaultFontName);
@@ -489,9 +488,21 @@ bool TTextCard::TakePinCardEdit(std::string& card) {
     return true;
 }
 
-void TTextCard::LoadSettings(const TKivSettings& s) { SetDefaultDateTimeCode(s.DefaultDateTime); }
+void TTextCard::LoadSettings(const TKivSettings& s) {
+    SetDefaultDateTimeCode(s.DefaultDateTime);
+    DefaultFontName = QString::fromStdString(s.dfName);
+    DefaultFontSize = s.dfSize;
+    DefaultFontColor = s.dfColor;
+    DefaultFontStyle = BitsToFontStyles(s.dfStyle);
+}
 
-void TTextCard::SaveSettings(TKivSettings& s) const { s.DefaultDateTime = DefaultDateTimeCode(); }
+void TTextCard::SaveSettings(TKivSettings& s) const {
+    s.DefaultDateTime = DefaultDateTimeCode();
+    s.dfName = DefaultFontName.toStdString();
+    s.dfSize = DefaultFontSize;
+    s.dfColor = DefaultFontColor;
+    s.dfStyle = FontStylesToBits(DefaultFontStyle);
+}
 
 void TTextCard::SetLocked(bool locked) {
     lockHold_.SetLocked(locked,

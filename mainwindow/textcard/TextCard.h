@@ -24,6 +24,7 @@
 #include "mainwindow/textcard/TextCardInterface.h"
 #include "platform/qt/Colors.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/Fonts.h"
 #include "platform/qt/KivAction.h"
 #include "mainwindow/Published.h"
 #include "mainwindow/print/PrintInterface.h"
@@ -54,9 +55,6 @@ struct TColorEntry {
     TColor Color;
 };
 extern const TColorEntry kColorTable[16];
-
-// The default text-card font (dfName, dfSize, dfColor, dfStyle) as a character format.
-QTextCharFormat DefaultCardFormat();
 
 // The text of date-time style n (2..12) for a moment, month and day names from the locale.
 QString FormatDateTimeChoice(int n, const QDateTime& now, const QLocale& locale);
@@ -123,6 +121,14 @@ public:
     void SetDefaultDateTimeCode(int code) { defaultDateTime_ = code; }
     void LoadSettings(const TKivSettings& s) override;
     void SaveSettings(TKivSettings& s) const override;
+    // The default text-card font ("dfName", "dfSize", "dfColor", "dfStyle" in "kiv.ini"),
+    // for cards never formatted and for new text; Default Font... changes it.
+    QString DefaultFontName = QStringLiteral("Arial");
+    int DefaultFontSize = 12;
+    TColor DefaultFontColor = 0;
+    TFontStyles DefaultFontStyle = 0;
+    // That font as a character format.
+    QTextCharFormat DefaultCardFormat() const;
     void EnableFormatControls(bool on);
     // The style commands show the topic's caption style.
     void ShowTopicStyle(uint8_t style) override;

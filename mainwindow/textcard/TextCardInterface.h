@@ -58,8 +58,9 @@ public:
     virtual std::vector<KivAction*> TopicEditCommands() const = 0;
     // Undo, as its command runs it.
     virtual void Undo() = 0;
-    // Its part of "kiv.ini" (the format Insert Time uses, the Set Default... choice): taken when the settings are read at start, put
-    // back before they are written at close.
+    // Its part of "kiv.ini" (the format Insert Time uses, the Set Default... choice, and the
+    // default text-card font): taken when the settings are read at start, put back before
+    // they are written at close.
     virtual void LoadSettings(const TKivSettings& s) = 0;
     virtual void SaveSettings(TKivSettings& s) const = 0;
 

@@ -110,10 +110,6 @@ protected:
         Navigator()->Clear();
         RecycledBin().Clear();
         LostBin().Clear();
-        DefaultFontName = QStringLiteral("Arial");
-        DefaultFontSize = 12;
-        DefaultFontColor = 0;
-        DefaultFontStyle = 0;
         ColorScheme = TColorSchemeRec{};
     }
 

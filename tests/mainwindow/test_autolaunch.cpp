@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "mainwindow/KivSettings.h"
 #include "mainwindow/autolaunch/AutoLaunch.h"
 #include "mainwindow/launch/LaunchCard.h"
 #include "mainwindow/layouts/Browser.h"
@@ -200,7 +201,9 @@ TEST_F(AutoLaunch, DelayMenuSetsTheTimerAndWritesTheSettingAtOnce) {
     ASSERT_NE(five, nullptr);
     // The settings give the delay through the published interface.
     TNeed<IAutoLaunch> published(f->Published());
-    published->SetAutoLaunchDelay(700);
+    TKivSettings s;
+    s.AutoviewDelay = 700;
+    published->LoadSettings(s);
     EXPECT_EQ(A->tmrAutoLaunch->interval(), 700);
     if (QFile::exists(QString::fromStdString(Home() + "kiv.ini"))) {
         EXPECT_EQ(ReadWholeFile(Home() + "kiv.ini").find("AutoviewDelay"), std::string::npos);

@@ -229,7 +229,7 @@ TEST_F(Schemes, TheStartAppliesTheSelectedSchemeToPanelsAndNavigationPath) {
     EXPECT_EQ(ColorScheme.FontName, "Verdana") << "the stored name stays as it is";
     EXPECT_EQ(ColorScheme.FontSize, 14);
     EXPECT_EQ(ColorScheme.RowLines, 2) << "the settings' row lines stay";
-    EXPECT_EQ(f->WindowSettings().CurrentSchemeIndex, 1);
+    EXPECT_EQ(cs->CurrentSchemeIndex, 1);
     // One measurement: the manager's pitch is the scheme font's, and rows are two lines of it.
     const int pitch = MeasureSchemeLineHeight("Verdana", 14, p1);
     EXPECT_EQ(PanelsManager().LineHeight, pitch);
@@ -314,7 +314,7 @@ TEST_F(Schemes, AnUnreadableSchemeGivesTheDefaultsAndTheMenuChecksTheFirst) {
     cs->ApplyColorScheme(1);
     EXPECT_EQ(ColorScheme.RowColor, 0xECF3F4);
     EXPECT_EQ(ColorScheme.FontName, "MS Sans Serif");
-    EXPECT_EQ(f->WindowSettings().CurrentSchemeIndex, 0);
+    EXPECT_EQ(cs->CurrentSchemeIndex, 0);
     EXPECT_EQ(p1->Color(), 0xECF3F4);
 
     emit cs->ColorScheme1->aboutToShow();
@@ -336,7 +336,7 @@ TEST_F(Schemes, AnUnreadableSchemeGivesTheDefaultsAndTheMenuChecksTheFirst) {
     items = cs->ColorScheme1->actions();
     ASSERT_EQ(items.size(), 5);
     items[2]->trigger();
-    EXPECT_EQ(f->WindowSettings().CurrentSchemeIndex, 2);
+    EXPECT_EQ(cs->CurrentSchemeIndex, 2);
     EXPECT_EQ(ColorScheme.RowColor, 0xFFFFFF);
 }
 
@@ -393,7 +393,7 @@ TEST_F(Schemes, TheEditorSavesDeletesAndApplies) {
     e->btnDeleteClick();
     EXPECT_EQ(KivIni().ReadSection("ColorSchemes"), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(SchemeNames(KivIni()), (std::vector<std::string>{"Light", "A", "C"}));
-    EXPECT_EQ(f->WindowSettings().CurrentSchemeIndex, 0);
+    EXPECT_EQ(cs->CurrentSchemeIndex, 0);
     EXPECT_EQ(ColorScheme.RowColor, 0xFFFFFF);
     EXPECT_EQ(e->cbxAvSchemes->count(), 3);
     EXPECT_EQ(e->cbxAvSchemes->currentIndex(), 0);
@@ -413,7 +413,7 @@ TEST_F(Schemes, TheEditorSavesDeletesAndApplies) {
     EXPECT_TRUE(KivIni().SectionExists("CS_Green"));
     EXPECT_EQ(e->cbxAvSchemes->currentIndex(), 3);
     e->btnApplyClick();
-    EXPECT_EQ(f->WindowSettings().CurrentSchemeIndex, 3);
+    EXPECT_EQ(cs->CurrentSchemeIndex, 3);
     e->hide();
 }
 

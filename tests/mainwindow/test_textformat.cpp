@@ -645,10 +645,10 @@ TEST_F(TextFormat, TheDefaultFontComesFromTheFontDialog) {
     t->DefaultTextCardFont1->trigger();
     ASSERT_EQ(Dialogs().FontRequests.size(), 1u);
     EXPECT_EQ(Dialogs().FontRequests[0].Font, (FontChoice{QStringLiteral("Arial"), 12, 0, 0}));
-    EXPECT_EQ(DefaultFontName, QStringLiteral("Times New Roman"));
-    EXPECT_EQ(DefaultFontSize, 14);
-    EXPECT_EQ(DefaultFontColor, clRed);
-    EXPECT_EQ(DefaultFontStyle, fsItalic);
+    EXPECT_EQ(t->DefaultFontName, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(t->DefaultFontSize, 14);
+    EXPECT_EQ(t->DefaultFontColor, clRed);
+    EXPECT_EQ(t->DefaultFontStyle, fsItalic);
     EXPECT_EQ(StoredFontName(e->currentCharFormat()), QStringLiteral("Times New Roman"));
     EXPECT_EQ(e->currentCharFormat().fontPointSize(), 14);
     EXPECT_TRUE(e->currentCharFormat().fontItalic());

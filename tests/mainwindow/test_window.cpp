@@ -8,7 +8,11 @@
 #include <optional>
 
 #include "mainwindow/autolaunch/AutoLaunch.h"
+#include "mainwindow/collector/Collector.h"
 #include "mainwindow/marks/Marks.h"
+#include "mainwindow/outline/Outline.h"
+#include "mainwindow/schemes/ColorSchemes.h"
+#include "mainwindow/schemes/SchemeStore.h"
 #include "platform/core/KivError.h"
 #include "platform/qt/Program.h"
 #include "tests/FileSizeLimit.h"
@@ -268,8 +272,8 @@ TEST_F(Window, SettingsActOnTheWindowAndItsGeometryIsSaved) {
     EXPECT_TRUE(f->Skeleton().pnlThreads->isHidden()) << "the Threads strip starts hidden";
     EXPECT_TRUE(f->Skeleton().pnlArrows->isHidden());
     EXPECT_EQ(f->findChild<TAutoLaunch*>()->tmrAutoLaunch->interval(), 1000);
-    EXPECT_EQ(DefaultFontName, QStringLiteral("Courier New"));
-    EXPECT_EQ(DefaultFontStyle, fsItalic);
+    EXPECT_EQ(f->TextCard().DefaultFontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(f->TextCard().DefaultFontStyle, fsItalic);
     EXPECT_TRUE(f->Panels().sgdFirst->BoxedView() && f->Panels().sgdThird->BoxedView());
     int checked = 0;
     for (QAction* a : f->findChild<TAutoLaunch*>()->AutoviewDelay1->actions())
@@ -289,6 +293,47 @@ TEST_F(Window, SettingsActOnTheWindowAndItsGeometryIsSaved) {
     EXPECT_EQ(ini.ReadString("Settings", "dfName", ""), "Courier New");
     EXPECT_EQ(ini.ReadString("Settings", "AutoviewDelay", ""), "1000") << "kept as it was";
     EXPECT_EQ(ini.ReadString("BookMarked DBs", "0", ""), "FirstKivDB_~^_||FirstKivDB.kiv");
+}
+
+// What the rooms keep of their own in "kiv.ini" is collected at the close, in the one write,
+// and given back to them at the next start.
+TEST_F(Window, TheRoomsOwnSettingsComeBackAtTheNextStart) {
+    TColorSchemeRec dark;
+    dark.RowColor = 0x202020;
+    {
+        IniFile ini(Home() + "kiv.ini");
+        AddColorScheme(ini, "Light", TColorSchemeRec());
+        AddColorScheme(ini, "Dark", dark);
+    }
+    TForm1* f = Start();
+    f->findChild<TColorSchemes*>()->ApplyColorScheme(1);
+    f->findChild<TOutline*>()->N310->trigger();
+    Dialogs().AnswerFont(FontChoice{QStringLiteral("Times New Roman"), 14, clRed, fsItalic});
+    f->TextCard().DefaultTextCardFont1->trigger();
+    f->Collector().move(123, 234);
+    Stop();
+
+    IniFile ini(Home() + "kiv.ini");
+    const struct {
+        const char* key;
+        int value;
+    } written[] = {{"SelectedColorScheme", 1}, {"RowStrings", 3}, {"dfSize", 14},
+                   {"dfColor", int(clRed)},    {"dfStyle", 2},    {"CollectorW_Left", 123},
+                   {"CollectorW_Top", 234}};
+    for (const auto& w : written)
+        EXPECT_EQ(ini.ReadInteger("Settings", w.key, -1), w.value) << w.key;
+    EXPECT_EQ(ini.ReadString("Settings", "dfName", ""), "Times New Roman");
+
+    ResetGlobals();
+    f = Start();
+    EXPECT_EQ(f->findChild<TColorSchemes*>()->CurrentSchemeIndex, 1);
+    EXPECT_EQ(ColorScheme.RowColor, dark.RowColor);
+    EXPECT_EQ(ColorScheme.RowLines, 3);
+    const TTextCard& t = f->TextCard();
+    EXPECT_EQ((FontChoice{t.DefaultFontName, t.DefaultFontSize, t.DefaultFontColor,
+                          t.DefaultFontStyle}),
+              (FontChoice{QStringLiteral("Times New Roman"), 14, clRed, fsItalic}));
+    EXPECT_EQ(f->Collector().pos(), QPoint(123, 234));
 }
 
 TEST_F(Window, LettersTypedOnAPanelGoToTheCaption) {
