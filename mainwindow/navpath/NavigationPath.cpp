@@ -21,6 +21,7 @@
 #include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
+#include "platform/qt/KivAction.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "platform/core/KivStrings.h"
@@ -229,7 +230,7 @@ void TNavigationPath::UpdateNavigationPath() {
     if (ctx_.Open().Loading || !tsNavigator) return;
     // A counted scope: a rebuild inside a longer operation (a resize during a walk) never
     // ends that operation's busy state.
-    TBusyGuard busy(ctx_.BusyCounter());
+    TBusyGuard busy;
     static const TNavigator empty;
     const TNavigator& trail = ctx_.Open().Navigator ? *ctx_.Open().Navigator : empty;
     TFourthTabList& tabs = tsNavigator->Tabs();

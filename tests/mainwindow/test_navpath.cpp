@@ -312,17 +312,17 @@ TEST_F(NavPath, ARebuildDuringALongOperationKeepsItsBusy) {
     f->NavPath().acFullNavPath->Execute();
     GoToThirdPanel();
     {
-        TBusyGuard walk(f->BusyCounter());
+        TBusyGuard walk;
         // The walk moves on; the window is resized meanwhile and the path rebuilt for it.
         Form1->Open().Navigator->Add(1, 0, false, "Walked", TNestItem{});
         f->resize(f->width() - 60, f->height());
         ProcessEventsFor(50);
         EXPECT_EQ(Path(), (QStringList{"<..>", "1. A\\", "2. B\\", "3. Walked\\"}))
             << "rebuilt on the resize";
-        EXPECT_TRUE(Busy) << "the path's own busy scope must not end the walk's";
-        EXPECT_EQ(f->BusyCounter().Depth(), 1);
+        EXPECT_TRUE(BusyHeld()) << "the path's own busy scope must not end the walk's";
+        EXPECT_EQ(BusyDepth(), 1);
     }
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
 }
 
 TEST_F(NavPath, ADeepTrailScrollsItsLastTabIntoView) {
