@@ -233,19 +233,12 @@ void GenerateOutlineText(TfrmPrint& options, QTextEdit& target) {
     // Built apart from the editor, so it is laid out once when it is put in.
     auto* doc = new QTextDocument(&target);
     doc->setDefaultFont(EditorFont());
-    const auto build = [&] {
+    try {
+        const TBusyGuard busy;
         TKivStringGrid* grid = options.CurrentGrid ? options.CurrentGrid() : nullptr;
         if (grid && grid->Nester && PanelsManagerExists())
             BuildOutlineText(*doc, options.Options(), *grid->Nester, PanelsManager().Cards,
                              progress);
-    };
-    try {
-        if (options.RunBusy) {
-            options.RunBusy(build);
-        } else {
-            FlagGuard busy(Busy);
-            build();
-        }
     } catch (...) {
         delete doc;
         throw;

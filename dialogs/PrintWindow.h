@@ -35,9 +35,6 @@ public:
     std::function<TKivStringGrid*()> CurrentGrid;  // the active outline panel, or null
     QPointer<QWidget> MainForm;                    // disabled while a document is built
     std::function<void()> CloseFindDialog;         // closes the main window's find dialog
-    // Runs work with the main window's busy gate held (its guard, so nested busy scopes
-    // keep it); without it the gate is set for the work alone.
-    std::function<void(const std::function<void()>& work)> RunBusy;
 
     // 1: the window was hidden together with the main window and keeps its document
     // when shown again.

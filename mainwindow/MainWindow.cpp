@@ -61,22 +61,8 @@ namespace kiv {
 
 TForm1* Form1 = nullptr;
 
-TBusyGuard::TBusyGuard(TBusyCounter& counter) : counter_(counter) {
-    Busy = true;
-    if (++counter_.depth_ == 1 && counter_.Changed) counter_.Changed->Fire(true);
-}
-
-TBusyGuard::~TBusyGuard() {
-    if (--counter_.depth_ == 0) {
-        Busy = false;
-        // A destructor may not throw; what a handler raises is reported instead.
-        if (counter_.Changed) GuardCall([this] { counter_.Changed->Fire(false); });
-    }
-}
-
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     if (!PanelsManagerExists()) CreatePanelsManager();
-    busy_.Changed = &events_.BusyChanged;
     actions_.Attach(*this);
     BuildSkeleton();
     // 1. Every feature is made: each declares what it needs of the others and publishes
@@ -471,7 +457,7 @@ void TForm1::ReloadCurrentRow() { Panels().ReloadCurrentRow(); }
 
 kiv::Dialogs& TForm1::Dialogs() { return GetDialogs(); }
 
-bool TForm1::IsBusy() const { return busy_.Held() || Busy; }
+bool TForm1::IsBusy() const { return BusyHeld(); }
 
 void TForm1::ShowStatusHint(const QString& text) { skeleton_.StatusBar->showMessage(text); }
 

@@ -87,7 +87,6 @@ public:
     TActionRegistry& Actions() override { return actions_; }
     TOpenDatastructure& Open() override { return open_; }
     kiv::Dialogs& Dialogs() override;
-    TBusyCounter& BusyCounter() override { return busy_; }
     bool IsBusy() const override;
     void ShowStatusHint(const QString& text) override;
     void AddFloatingPanel(QWidget* panel, int height) override;
@@ -137,7 +136,6 @@ private:
     TActionRegistry actions_;
     std::vector<std::pair<QPointer<QWidget>, int>> floating_;
     TKivSettings settings_;
-    TBusyCounter busy_;
     TWindowEvents events_;
     bool created_ = false;
     bool destroyed_ = false;

@@ -61,7 +61,7 @@ void InsertNodeRow(TNester& model, int index, const TNode& taken, int level) {
 
 void ActivatePanel(TKivStringGrid* grid) {
     grid->MakeActive();
-    if (CurrentPanel != grid->Tag) grid->DoEnter();
+    if (grid->Manager().ActivePanel() != grid->Tag) grid->DoEnter();
 }
 
 void LoadHoistedNodes(TNester& model, const TNodeArray& nodes) {

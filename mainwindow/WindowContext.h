@@ -1,8 +1,8 @@
 #pragma once
 // What a feature of the main window sees of the rest of it: the open datastructure and its
 // state, the current panel and row, the topic flush and reload, the events several features
-// handle, the interfaces the features publish, every command by name, the dialogs, the busy
-// guard, the status hint, the shared settings and the frame's containers. The frame (TForm1)
+// handle, the interfaces the features publish, every command by name, the dialogs, whether
+// it is busy, the status hint, the shared settings and the frame's containers. The frame (TForm1)
 // implements it; features hold a reference and never see the frame or one another.
 #include <QString>
 #include <functional>
@@ -76,37 +76,8 @@ struct TWindowEvents {
     // inserted, moved or removed (0). Whatever shows a topic's caption or marks reads them
     // again; whoever changes them fires it.
     TWindowEvent<uint32_t> TopicsChanged;
-    // The busy gate went up (true) or down (false).
-    TWindowEvent<bool> BusyChanged;
     // The print window came up or went: a find dialog over the editors hides.
     TWindowEvent<> PrintWindowChanged;
-};
-
-// How many busy scopes are open. While one is, the program's busy gate (Busy, which
-// swallows commands and shortcuts) is set; it drops when the outermost scope ends.
-class TBusyCounter {
-public:
-    bool Held() const { return depth_ > 0; }
-    int Depth() const { return depth_; }
-    // Fired with true when the first scope opens and with false when the last one ends.
-    TWindowEvent<bool>* Changed = nullptr;
-
-private:
-    friend class TBusyGuard;
-    int depth_ = 0;
-};
-
-// Holds the busy gate for a scope; nested guards keep it until the outer one ends, and an
-// exception leaving the scope gives it back.
-class TBusyGuard {
-public:
-    explicit TBusyGuard(TBusyCounter& counter);
-    ~TBusyGuard();
-    TBusyGuard(const TBusyGuard&) = delete;
-    TBusyGuard& operator=(const TBusyGuard&) = delete;
-
-private:
-    TBusyCounter& counter_;
 };
 
 // The open datastructure: its file pair, its entry among the open datastructures and the
@@ -141,8 +112,7 @@ public:
     virtual TOpenDatastructure& Open() = 0;
 
     virtual kiv::Dialogs& Dialogs() = 0;
-    // Open a TBusyGuard on it for a long operation; IsBusy while any guard is open.
-    virtual TBusyCounter& BusyCounter() = 0;
+    // A long operation opens a TBusyGuard (platform/qt/KivAction.h); busy while any is open.
     virtual bool IsBusy() const = 0;
     // The status bar's first panel.
     virtual void ShowStatusHint(const QString& text) = 0;

@@ -33,9 +33,6 @@
 
 namespace kiv {
 
-int CurrentPanel = 1;
-int PanelCount = 3;
-
 namespace {
 std::unique_ptr<TKivPanelsManager> gManager;
 
@@ -90,8 +87,6 @@ bool PanelsManagerExists() { return gManager != nullptr; }
 
 TKivPanelsManager& CreatePanelsManager() {
     gManager.reset();
-    CurrentPanel = 1;
-    PanelCount = 3;
     gManager = std::make_unique<TKivPanelsManager>();
     return *gManager;
 }
@@ -116,15 +111,11 @@ TKivStringGrid* TKivPanelsManager::PanelByNumber(int n) const {
     return nullptr;
 }
 
-int TKivPanelsManager::ActivePanel() const { return CurrentPanel; }
-
-void TKivPanelsManager::SetActivePanel(int n) { CurrentPanel = n; }
-
 void TKivPanelsManager::RefreshPanelsFrom(int k) {
     // A nest that cannot be read leaves its panel, and the ones after it, empty (never
     // with the rows of the topic shown before); the damage is told once all are settled.
     std::exception_ptr failed;
-    for (int n = k + 1; n <= PanelCount; ++n) {
+    for (int n = k + 1; n <= panelCount_; ++n) {
         TKivStringGrid* p = PanelByNumber(n);
         TKivStringGrid* q = PanelByNumber(n - 1);
         if (!p) continue;

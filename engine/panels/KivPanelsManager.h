@@ -67,11 +67,14 @@ public:
     int Count() const { return int(Panels.size()); }
     // The panel whose Tag is n, or null.
     TKivStringGrid* PanelByNumber(int n) const;
-    // The active panel's number; its panels read and change it here.
-    int ActivePanel() const;
-    void SetActivePanel(int n);
+    // The active panel's number (1..3); its panels read and change it here.
+    int ActivePanel() const { return activePanel_; }
+    void SetActivePanel(int n) { activePanel_ = n; }
+    // How many panels the current layout shows (1..3).
+    int PanelCount() const { return panelCount_; }
+    void SetPanelCount(int n) { panelCount_ = n; }
 
-    // Reloads panels k + 1 .. PanelCount from the current row of the panel before each.
+    // Reloads panels k + 1 .. PanelCount() from the current row of the panel before each.
     void RefreshPanelsFrom(int k);
     void SetEditMode(bool on);
     void SetNestFile(BlockFile* f);
@@ -105,6 +108,8 @@ private:
     int AddIcon(const QString& key, const QIcon& icon);
     void StartIconList();
 
+    int activePanel_ = 1;
+    int panelCount_ = 3;
     std::string pathUpper_;
     std::vector<QIcon> icons_;
     std::map<QString, int> iconIndex_;  // by type key
@@ -127,14 +132,10 @@ std::string GetTempPathWithBackslash();
 // an icon.
 bool IsOnOpticalDisc(const std::string& path);
 
-// The active panel (1..3) and the number of panels the current layout uses.
-extern int CurrentPanel;
-extern int PanelCount;
-
 // The one manager. PanelsManager() raises EKivError before CreatePanelsManager ran.
 TKivPanelsManager& PanelsManager();
 bool PanelsManagerExists();
-// Makes a fresh manager (replacing any), with CurrentPanel 1 and PanelCount 3.
+// Makes a fresh manager (replacing any): panel 1 active, 3 panels shown.
 TKivPanelsManager& CreatePanelsManager();
 void FreePanelsManager();
 

@@ -17,7 +17,7 @@ TPanelContext EditContext(const TKivStringGrid* g) {
     c.Model = g->Nester.get();
     c.Panel = g->Tag;
     c.TreeMode = g->TreeMode;
-    c.PanelCount = PanelCount;
+    if (g->HasManager()) c.PanelCount = g->Manager().PanelCount();
     if (g->Tag > 1 && g->HasManager())
         if (TKivStringGrid* prev = g->Manager().PanelByNumber(g->Tag - 1))
             c.PrevModel = prev->Nester.get();

@@ -130,7 +130,7 @@ void TKivStringGrid::EnterPanel() {
         }
     }
     m.SetActivePanel(Tag);
-    for (int n = 1; n <= PanelCount; ++n) {
+    for (int n = 1; n <= m.PanelCount(); ++n) {
         TKivStringGrid* g = m.PanelByNumber(n);
         if (!g) continue;
         g->DrawRow(g->CurrentRow());
@@ -273,7 +273,7 @@ void TKivStringGrid::EditorKeyDown(Word& Key, TShiftState Shift) {
     case VK_RIGHT: {
         if (Shift.Keys() != TShiftState(ssAlt)) break;
         const int n = Key == VK_LEFT ? Tag - 1 : Tag + 1;
-        if (n < 1 || n > PanelCount) break;
+        if (n < 1 || n > m.PanelCount()) break;
         TKivStringGrid* g = m.PanelByNumber(n);
         if (g && isShown(g)) g->CaptionEditor->setFocus(Qt::OtherFocusReason);
         break;

@@ -19,6 +19,7 @@
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
+#include "platform/qt/KivAction.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/help/HelpInterface.h"
 #include "mainwindow/textcard/TextCardInterface.h"
@@ -137,7 +138,7 @@ bool TAppEvents::eventFilter(QObject* watched, QEvent* e) {
     // Installed on the application: it sees every event, so it looks at few.
     switch (e->type()) {
     case QEvent::MouseButtonPress:
-        if (Busy && SwallowedWhileBusy(watched)) return true;
+        if (BusyHeld() && SwallowedWhileBusy(watched)) return true;
         // A window manager raises a window clicked into: with both on top, the main window
         // would cover the collector.
         if (acStayOnTop && acStayOnTop->Checked() && watched->isWidgetType() &&
@@ -148,7 +149,7 @@ bool TAppEvents::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (Busy && SwallowedWhileBusy(watched)) return true;
+        if (BusyHeld() && SwallowedWhileBusy(watched)) return true;
         break;
     case QEvent::MouseMove:
     case QEvent::Enter:

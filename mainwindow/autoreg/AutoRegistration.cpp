@@ -6,6 +6,7 @@
 #include "dialogs/FilesRegistration.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/WindowContext.h"
+#include "platform/qt/KivAction.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "platform/qt/WindowOwner.h"
 
@@ -46,7 +47,7 @@ void TAutoRegistration::acRegisterFilesExecute() {
         frm_->MainForm = &w;
         SetWindowOwner(frm_.get(), &w);
         frm_->RunBusy = [this](const std::function<void()>& work) {
-            TBusyGuard busy(ctx_.BusyCounter());
+            TBusyGuard busy;
             work();
         };
     }

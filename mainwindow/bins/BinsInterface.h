@@ -83,7 +83,7 @@ public:
     virtual TBinList BinListOf(const QObject* source) const = 0;
     // The pictures of empty bins (Resource, Text), as after a close.
     virtual void ShowBinsEmpty() = 0;
-    // Fired as the column is closed (the outliner or the browser alone); nothing while Busy.
+    // Fired as the column is closed (the outliner or the browser alone); nothing while busy.
     virtual TWindowEvent<>& ColumnClosing() = 0;
     virtual void CloseColumn() = 0;
     // The bins' lists and the Text Bin's editor, over which the status hint is cleared.

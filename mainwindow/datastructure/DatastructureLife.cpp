@@ -215,7 +215,7 @@ void TDatastructureLife::ShowStoredAgain() {
     if (!ctx_.Pair().Outline) return;
     ReadDatastructureCards();
     std::vector<TKivStringGrid*> byNumber;
-    for (int k = 1; k <= PanelCount; ++k)
+    for (int k = 1; k <= panels_->PanelCount(); ++k)
         if (TKivStringGrid* g = panels_->Panel(k); g && g->Nester && g->Nester->NestFile())
             byNumber.push_back(g);
     std::stable_sort(byNumber.begin(), byNumber.end(),
@@ -506,7 +506,7 @@ void TDatastructureLife::LoadBookMarkState(const std::string& path) {
     mark.SetCardFile(ctx_.Pair().Cards.get());
     panels_->SetDatastructurePath(path);
     mark.Path = path;
-    CurrentPanel = 1;
+    panels_->SetActivePanel(1);
     panels_->Panel(1)->Nester->Clear();
     passwordLockOnOpen_.Fire(!mark.PasswordAccepted && !mark.Password.empty());
 }

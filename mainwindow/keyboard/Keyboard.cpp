@@ -232,7 +232,7 @@ void TKeyboard::Right(TKivStringGrid* g, Word& Key, TShiftState keys, bool repea
     const bool newPress = !repeat && !g->KeyDownSeen;
     g->KeyDownSeen = true;
     if (!g->TreeMode) {
-        if (g->Tag < PanelCount) {
+        if (g->Tag < panels_->PanelCount()) {
             TKivStringGrid* next = panels_->Panel(g->Tag + 1);
             if (m.RowCount() > 0 && next && isShown(next)) next->setFocus(Qt::OtherFocusReason);
         } else {
@@ -291,7 +291,7 @@ void TKeyboard::FormKeyUp(QWidget* focus, Word& Key, TShiftState) {
     if (!panel || (Key != VK_UP && Key != VK_DOWN) || ctx_.IsBusy()) return;
     // The later panels follow the row the arrows stopped on.
     TKivStringGrid* g = ctx_.CurrentGrid();
-    if (!g || g->Tag >= PanelCount) return;
+    if (!g || g->Tag >= panels_->PanelCount()) return;
     TKivStringGrid* next = panels_->Panel(g->Tag + 1);
     if (!next) return;
     const int row = g->CurrentRow();

@@ -132,7 +132,7 @@ void TLaunchCard::BuildActions() {
     };
     acRemoveLinks = Action(w, "acRemoveLinks", QStringLiteral("Remove Attached Link(s)"));
     acRemoveLinks->OnExecute = [this](KivAction*) {
-        RemoveLinks(CurrentPanel, ctx_.CurrentRow(), false);
+        RemoveLinks(panels_->ActivePanel(), ctx_.CurrentRow(), false);
     };
     acOpenPartScreen = Action(w, "acOpenPartScreen", QStringLiteral("Open in KIV (part screen)"));
     acOpenPartScreen->Tag = 1;
@@ -750,7 +750,7 @@ void TLaunchCard::OpenPopupFile(KivAction* command) {
 
 void TLaunchCard::RemovePopupLink() {
     const int tag = acRemoveLink->Tag;
-    if (tag < kLaunchCardTag) RemoveLinks(CurrentPanel, tag, false);
+    if (tag < kLaunchCardTag) RemoveLinks(panels_->ActivePanel(), tag, false);
     else DeleteLaunchCardItem(tag - kLaunchCardTag);
 }
 

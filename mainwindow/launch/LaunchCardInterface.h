@@ -65,6 +65,7 @@ class ILaunchPanels {
 public:
     virtual ~ILaunchPanels() = default;
     virtual TKivStringGrid* Panel(int n) const = 0;
+    virtual int ActivePanel() const = 0;
     virtual void RefreshFrom(int k) = 0;
     virtual QPixmap LinkIcon(const std::string& target) const = 0;
 };

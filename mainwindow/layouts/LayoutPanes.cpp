@@ -98,14 +98,14 @@ void TLayouts::ApplyTextCardRatio(float ratio) {
 
 void TLayouts::ShowPanelsInUse() {
     for (int n = 1; n <= 3; ++n)
-        if (TKivStringGrid* g = Panel(n)) g->setVisible(n <= PanelCount);
+        if (TKivStringGrid* g = Panel(n)) g->setVisible(n <= panels_->PanelCount());
 }
 
 void TLayouts::PanelsFollowLayout() {
     TWindowSkeleton& k = ctx_.Skeleton();
     auto* row = static_cast<QBoxLayout*>(k.pnlPanels->layout());
     const std::vector<int> widths =
-        PanelWidths(currentLayout_, std::max(7, k.pnlKiv->width()), PanelCount);
+        PanelWidths(currentLayout_, std::max(7, k.pnlKiv->width()), panels_->PanelCount());
     for (int n = 1; n <= 3; ++n) {
         TKivStringGrid* g = Panel(n);
         const int i = g ? row->indexOf(g) : -1;

@@ -308,7 +308,7 @@ void TLayouts::ApplyLayoutNow(int layout) {
     const bool treeBefore = panels_->TreeMode();
     // With as many panels and the same tree mode the panels stay as they are: the current
     // topic is on show where it was. Otherwise the new layout shows it again from the trail.
-    const bool reshape = l.Panels != PanelCount || l.TreeMode != treeBefore;
+    const bool reshape = l.Panels != panels_->PanelCount() || l.TreeMode != treeBefore;
     const bool navigate =
         reshape && !ctx_.Open().Loading && ctx_.DatastructureOpen() && ctx_.Open().Navigator;
     ctx_.FlushCurrentRow();
@@ -322,9 +322,9 @@ void TLayouts::ApplyLayoutNow(int layout) {
     SetImageIndex(btnOutlinerLayout, l.Image);
 
     previousLayout_ = previous;
-    if (navigate) CurrentPanel = 1;
+    if (navigate) panels_->SetActivePanel(1);
     currentLayout_ = layout;
-    PanelCount = l.Panels;
+    panels_->SetPanelCount(l.Panels);
     outline_->LayoutChanged(layout, OutlinerShown());
 
     {
@@ -355,7 +355,7 @@ void TLayouts::ApplyLayoutNow(int layout) {
     if (navigate) NavigateToCurrentTopic(l.TreeMode && !treeBefore);
     previousLayout_ = currentLayout_;
     outline_->LayoutChanged(layout, OutlinerShown());
-    for (int n = 1; n <= PanelCount; ++n)
+    for (int n = 1; n <= panels_->PanelCount(); ++n)
         if (TKivStringGrid* g = Panel(n)) {
             g->SetAutoRowHeight(true);
             g->RefitRowHeights();
@@ -430,7 +430,7 @@ void TLayouts::NavigateToCurrentTopic(bool enteringTree) {
         ctx_.ReloadCurrentRow();
         return;
     }
-    if (PanelCount == 1 || trail.Count() == 1) {
+    if (panels_->PanelCount() == 1 || trail.Count() == 1) {
         nav_->NavigateToLevel(trail.LastIndex(), false);
     } else {
         // Two or three panels: the topic's level in panel 2, under its parent in panel 1.
@@ -445,7 +445,7 @@ void TLayouts::NavigateToCurrentTopic(bool enteringTree) {
     if (ShowsTopic(topic)) return;
     // A trail that does not lead there (a hoisted view counts from its hoisted topics):
     // wherever a panel in use shows the topic.
-    for (int n = 1; n <= PanelCount; ++n) {
+    for (int n = 1; n <= panels_->PanelCount(); ++n) {
         TKivStringGrid* g = Panel(n);
         const int row = g ? RowOfNode(*g->Nester, topic) : -1;
         if (row < 0) continue;
@@ -462,7 +462,7 @@ void TLayouts::NavigateToCurrentTopic(bool enteringTree) {
 void TLayouts::ActivateShown(TKivStringGrid* g) {
     if (!isShown(g)) return;
     g->MakeActive();
-    if (CurrentPanel != g->Tag) g->DoEnter();
+    if (panels_->ActivePanel() != g->Tag) g->DoEnter();
     if (g->isVisible()) g->setFocus(Qt::OtherFocusReason);
 }
 

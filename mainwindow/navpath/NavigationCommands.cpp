@@ -115,7 +115,7 @@ void TNavigationPath::acShiftLeftUpdate() {
 void TNavigationPath::acShiftRightUpdate() {
     bool on = false;
     if (isShown(ctx_.Skeleton().pnlKiv))
-        if (TKivStringGrid* last = panels_->Panel(PanelCount))
+        if (TKivStringGrid* last = panels_->Panel(panels_->PanelCount()))
             on = last->IsRowValid(last->CurrentRow()) &&
                  last->Nester->ChildNest(last->CurrentRow()) > 0;
     acShiftRight->SetEnabled(on);
@@ -125,7 +125,7 @@ void TNavigationPath::acShiftLeftExecute() { ShiftPanelsLeft(); }
 void TNavigationPath::acShiftRightExecute() { ShiftPanelsRight(); }
 
 void TNavigationPath::ShiftPanelsRight() {
-    TKivStringGrid* last = panels_->Panel(PanelCount);
+    TKivStringGrid* last = panels_->Panel(panels_->PanelCount());
     if (!last || last->Nester->RowCount() == 0) return;
     ctx_.FlushCurrentRow();
     TKivStringGrid* g = ctx_.CurrentGrid();
@@ -154,9 +154,9 @@ void TNavigationPath::ShiftPanelsRight() {
     AddCurrentTopicToMarks();
     {
         const FlagGuard navigating = panels_->HoldReloads();
-        if (PanelCount >= 2) {
+        if (panels_->PanelCount() >= 2) {
             // Each panel takes the list of the panel after it; the last shows the level below.
-            for (int i = 1; i < PanelCount; ++i) {
+            for (int i = 1; i < panels_->PanelCount(); ++i) {
                 TKivStringGrid* p = panels_->Panel(i);
                 TKivStringGrid* next = panels_->Panel(i + 1);
                 if (!p || !next) continue;
@@ -166,7 +166,7 @@ void TNavigationPath::ShiftPanelsRight() {
                 p->RowsChanged(0);
                 p->SelectRow(std::max(0, chosen));
             }
-            panels_->RefreshFrom(PanelCount - 1);
+            panels_->RefreshFrom(panels_->PanelCount() - 1);
         } else {
             const TNode node = m.GetNode(row);
             m.Clear();
@@ -182,8 +182,8 @@ void TNavigationPath::ShiftPanelsRight() {
 }
 
 void TNavigationPath::ShiftPanelsLeft() {
-    if (CurrentPanel >= 2) {
-        TKivStringGrid* prev = panels_->Panel(CurrentPanel - 1);
+    if (panels_->ActivePanel() >= 2) {
+        TKivStringGrid* prev = panels_->Panel(panels_->ActivePanel() - 1);
         if (prev && isShown(prev)) ActivatePanel(prev);
         return;
     }

@@ -21,6 +21,7 @@
 #include "mainwindow/KivSettings.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
+#include "platform/qt/KivAction.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/panels/PanelsInterface.h"
 #include "platform/core/KivStrings.h"
@@ -229,7 +230,7 @@ void TNavigationPath::UpdateNavigationPath() {
     if (ctx_.Open().Loading || !tsNavigator) return;
     // A counted scope: a rebuild inside a longer operation (a resize during a walk) never
     // ends that operation's busy state.
-    TBusyGuard busy(ctx_.BusyCounter());
+    TBusyGuard busy;
     static const TNavigator empty;
     const TNavigator& trail = ctx_.Open().Navigator ? *ctx_.Open().Navigator : empty;
     TFourthTabList& tabs = tsNavigator->Tabs();
@@ -433,9 +434,9 @@ void TNavigationPath::NavigatePanels(int level, bool fromPath) {
         // A level already on show only needs the focus.
         const int last = trail.Count() - 1;
         TKivStringGrid* focus = nullptr;
-        if (CurrentPanel == 2 && level == last) focus = panels_->Panel(1);
-        else if (CurrentPanel == 3 && level == last) focus = panels_->Panel(2);
-        else if (CurrentPanel == 3 && level == last - 1) focus = panels_->Panel(1);
+        if (panels_->ActivePanel() == 2 && level == last) focus = panels_->Panel(1);
+        else if (panels_->ActivePanel() == 3 && level == last) focus = panels_->Panel(2);
+        else if (panels_->ActivePanel() == 3 && level == last - 1) focus = panels_->Panel(1);
         if (focus) {
             ActivatePanel(focus);
             return;
@@ -463,7 +464,7 @@ void TNavigationPath::NavigatePanels(int level, bool fromPath) {
         } else {
             const TNode node = trail.GetNode(level);
             m.RootNest = node.ParentNest;
-            if (level > 0 && PanelCount == 1) {
+            if (level > 0 && panels_->PanelCount() == 1) {
                 // The parent stands above its children.
                 m.Clear();
                 InsertNodeRow(m, 0, trail.GetNode(level - 1), 0);
@@ -472,7 +473,8 @@ void TNavigationPath::NavigatePanels(int level, bool fromPath) {
                 m.LoadBranch(-1, false);
             }
             p1->RowsChanged(0);
-            if (p1->FindItemRow(node.Item(), true, PanelCount == 1 && level > 0 ? 1 : 0) < 0)
+            if (p1->FindItemRow(node.Item(), true,
+                                panels_->PanelCount() == 1 && level > 0 ? 1 : 0) < 0)
                 p1->SelectRow(0);
         }
         panels_->RefreshFrom(1);

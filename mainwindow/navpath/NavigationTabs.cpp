@@ -294,7 +294,9 @@ namespace {
 
 // Panel 1 shows the whole datastructure's top level, no outline chosen.
 bool ShowsWholeTopLevel(const TBookMarkPtr& open, TKivStringGrid* grid, int outline) {
-    if (!open || outline != 0 || grid->Tag != 1 || CurrentPanel != 1) return false;
+    if (!open || outline != 0 || grid->Tag != 1 || !grid->HasManager() ||
+        grid->Manager().ActivePanel() != 1)
+        return false;
     const TNester& m = *grid->Nester;
     return m.RowCount() > 0 && !grid->IsHoistedTopRow(0) && m.ParentNest(0) == open->RootNest;
 }

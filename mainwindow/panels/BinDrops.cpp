@@ -11,6 +11,7 @@
 #include "engine/panels/PanelBranchCopy.h"
 #include "mainwindow/MainHelpers.h"
 #include "mainwindow/WindowContext.h"
+#include "platform/qt/KivAction.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/panels/PanelHandlers.h"
 #include "platform/core/AppPaths.h"
@@ -79,7 +80,7 @@ void TPanelHandlers::DropTemplates(TKivStringGrid* Sender, int row) {
     for (int i : templateBin_->SelectedTemplateLines())
         items.push_back(templateBin_->TemplateAt(i).Item());
     {
-        TBusyGuard busy(ctx_.BusyCounter());
+        TBusyGuard busy;
         // One copy, one clone table: templates sharing clones stay clones of each other.
         CopyBranchesInto(Sender, PositionAfter(Sender, row), AppDir() + "template.kiv", items);
     }
@@ -158,7 +159,7 @@ int TPanelHandlers::CopyBranchesInto(TKivStringGrid* grid, int pos, const std::s
     int copied = 0;
     {
         // The copy lets events run: the pair (and the source) must stay open under it.
-        const TBusyGuard busy(ctx_.BusyCounter());
+        const TBusyGuard busy;
         const TOpenPairCopy copying(*this);
         copied = copy.Into(*grid, pos, items, LetEventsRunEvery(ProgressEveryMs));
     }

@@ -156,7 +156,7 @@ TKivStringGrid* TPanelHandlers::Panel(int n) const {
 
 TKivStringGrid* TPanelHandlers::CurrentGrid() const {
     if (!PanelsManagerExists()) return nullptr;
-    return PanelsManager().PanelByNumber(CurrentPanel);
+    return PanelsManager().PanelByNumber(PanelsManager().ActivePanel());
 }
 
 void TPanelHandlers::FlushCurrentRow() {
@@ -176,7 +176,7 @@ void TPanelHandlers::sgdSecondSelRowChanged(TKivStringGrid* Sender, int OldRow, 
         if (!ctx_.Events().TopicLeaving.Fire(Sender, OldRow)) return;
     }
     if (NewRow <= -1) return;
-    if (Sender->Tag == CurrentPanel) ctx_.Events().TopicShown.Fire(Sender, NewRow);
+    if (Sender->Tag == ActivePanel()) ctx_.Events().TopicShown.Fire(Sender, NewRow);
 }
 
 void TPanelHandlers::sgdSecondEnter(TKivStringGrid* Sender) {
@@ -190,7 +190,7 @@ void TPanelHandlers::sgdSecondEnter(TKivStringGrid* Sender) {
 
 void TPanelHandlers::sgdSecondItemsUpdated(TKivStringGrid* Sender, uint32_t) {
     if (ctx_.Open().Loading || !PanelsManagerExists() || PanelsManager().Navigating ||
-        Sender->Tag != CurrentPanel)
+        Sender->Tag != ActivePanel())
         return;
     rowsReloaded_.Fire(Sender);
     textCard_->FollowReloadedRows(Sender);
@@ -260,7 +260,7 @@ void TPanelHandlers::sgdSecondKeyDown(TKivStringGrid* Sender, Word& Key, TShiftS
     case VK_END:
         if (keys.Contains(ssCtrl)) {
             Key = 0;
-            if (TKivStringGrid* last = PanelsManager().PanelByNumber(PanelCount);
+            if (TKivStringGrid* last = PanelsManager().PanelByNumber(PanelCount());
                 last && isShown(last))
                 last->setFocus(Qt::OtherFocusReason);
         } else {

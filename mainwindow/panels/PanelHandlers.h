@@ -79,6 +79,10 @@ public:
     // ---- IPanels (past Panel: PanelOffers.cpp) ----
     TKivStringGrid* Panel(int n) const override;
     std::vector<TKivStringGrid*> Panels() const override;
+    int ActivePanel() const override;
+    void SetActivePanel(int n) override;
+    int PanelCount() const override;
+    void SetPanelCount(int n) override;
     void RefreshFrom(int k) override;
     QPixmap LinkIcon(const std::string& target) const override;
     FlagGuard HoldReloads() override;

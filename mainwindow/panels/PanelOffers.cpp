@@ -12,6 +12,23 @@ std::vector<TKivStringGrid*> TPanelHandlers::Panels() const {
     return PanelsManagerExists() ? PanelsManager().Panels : std::vector<TKivStringGrid*>();
 }
 
+// Without a manager the numbers are those a fresh one starts with.
+int TPanelHandlers::ActivePanel() const {
+    return PanelsManagerExists() ? PanelsManager().ActivePanel() : 1;
+}
+
+void TPanelHandlers::SetActivePanel(int n) {
+    if (PanelsManagerExists()) PanelsManager().SetActivePanel(n);
+}
+
+int TPanelHandlers::PanelCount() const {
+    return PanelsManagerExists() ? PanelsManager().PanelCount() : 3;
+}
+
+void TPanelHandlers::SetPanelCount(int n) {
+    if (PanelsManagerExists()) PanelsManager().SetPanelCount(n);
+}
+
 void TPanelHandlers::RefreshFrom(int k) {
     if (PanelsManagerExists()) PanelsManager().RefreshPanelsFrom(k);
 }

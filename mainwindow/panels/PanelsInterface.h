@@ -28,7 +28,12 @@ public:
     virtual TKivStringGrid* Panel(int n) const = 0;
     // Panels 1 to 3 in order, those the layout hides too.
     virtual std::vector<TKivStringGrid*> Panels() const = 0;
-    // Reloads panels k + 1 .. PanelCount from the current topic of the panel before each.
+    // The active panel's number (1 to 3) and how many panels the layout shows.
+    virtual int ActivePanel() const = 0;
+    virtual void SetActivePanel(int n) = 0;
+    virtual int PanelCount() const = 0;
+    virtual void SetPanelCount(int n) = 0;
+    // Reloads panels k + 1 .. PanelCount() from the current topic of the panel before each.
     virtual void RefreshFrom(int k) = 0;
     // While the guard lives the caller fills the panels itself: their own handling of a
     // topic change and of reloaded rows (the panes, the trail) holds back. Guards nest.

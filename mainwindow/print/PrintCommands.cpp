@@ -56,10 +56,6 @@ TfrmPrint* TPrintCommands::PrintWindow() {
     frmPrint = std::make_unique<TfrmPrint>(&w);
     frmPrint->CurrentGrid = [this] { return ctx_.CurrentGrid(); };
     frmPrint->MainForm = &w;
-    frmPrint->RunBusy = [this](const std::function<void()>& work) {
-        TBusyGuard busy(ctx_.BusyCounter());
-        work();
-    };
     // The main window's text find dialog hides; its room hears it.
     frmPrint->CloseFindDialog = [this] { ctx_.Events().PrintWindowChanged.Fire(); };
     return frmPrint.get();

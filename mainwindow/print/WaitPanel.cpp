@@ -11,6 +11,7 @@
 #include "engine/panels/KivStringGrid.h"
 #include "mainwindow/ComponentBuild.h"
 #include "mainwindow/WindowContext.h"
+#include "platform/qt/KivAction.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "platform/core/Rounding.h"
 #include "platform/qt/ExceptionGuard.h"
@@ -29,7 +30,7 @@ constexpr int kHidePauseMs = 50;
 
 // The guards the shown panel holds: the busy gate, the hour-glass, the window disabled.
 struct TWaitPanel::Held {
-    explicit Held(IWindowContext& ctx) : busy(ctx.BusyCounter()), disabled(&ctx.Window()) {}
+    explicit Held(IWindowContext& ctx) : disabled(&ctx.Window()) {}
     TBusyGuard busy;
     CursorGuard hourGlass;
     DisabledWindowGuard disabled;

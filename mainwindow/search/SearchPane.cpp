@@ -29,6 +29,7 @@
 #include "platform/qt/DesktopShell.h"
 #include "mainwindow/launch/LaunchCardInterface.h"
 #include "mainwindow/WindowContext.h"
+#include "platform/qt/KivAction.h"
 #include "mainwindow/WindowSkeleton.h"
 #include "mainwindow/hoist/HoistingInterface.h"
 #include "mainwindow/navpath/NavigationPathInterface.h"
@@ -279,7 +280,7 @@ void TSearchPane::RunWalk() {
     bookmark->SearchResults.Clear();
     results_->Clear();
 
-    TBusyGuard busy(ctx_.BusyCounter());
+    TBusyGuard busy;
     const OverrideCursor cursor;
     const FlagGuard running(searching_);
     stopRequested_ = false;

@@ -53,7 +53,7 @@ void TTopicCommands::acShowRecycledBinExecute() {
 }
 
 void TTopicCommands::ReloadShownPanels() {
-    for (int k = 1; k <= PanelCount; ++k) {
+    for (int k = 1; k <= panels_->PanelCount(); ++k) {
         TKivStringGrid* g = panels_->Panel(k);
         if (!g || g->isHidden()) continue;
         ReloadShownRows(*g->Nester);
@@ -69,7 +69,7 @@ void TTopicCommands::ShowRestored(const TRestoreResult& r, TNavigator& trail) {
     ReloadShownPanels();
     TKivStringGrid* showing = nullptr;
     int row = -1;
-    for (int k = 1; !showing && k <= PanelCount; ++k) {
+    for (int k = 1; !showing && k <= panels_->PanelCount(); ++k) {
         TKivStringGrid* g = panels_->Panel(k);
         if (!g || g->isHidden()) continue;
         const TNester& m = *g->Nester;

@@ -15,9 +15,8 @@
 
 namespace kiv {
 
-bool Busy = false;
-
 namespace {
+int g_busyDepth = 0;
 std::vector<KivAction*> g_actions;
 constexpr int kIdleIntervalMs = 100;
 constexpr const char* kMenuHooked = "kivActionUpdateHooked";
@@ -53,7 +52,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override {
         switch (e->type()) {
         case QEvent::Shortcut:
-            if (Busy) return true;
+            if (BusyHeld()) return true;
             break;
         case QEvent::ActionAdded:
             if (auto* menu = qobject_cast<QMenu*>(watched)) {
@@ -84,6 +83,14 @@ private:
     bool scheduled_ = false;
 };
 
+bool BusyHeld() { return g_busyDepth > 0; }
+
+int BusyDepth() { return g_busyDepth; }
+
+TBusyGuard::TBusyGuard() { ++g_busyDepth; }
+
+TBusyGuard::~TBusyGuard() { --g_busyDepth; }
+
 KivAction::KivAction(QObject* parent) : KivAction(QString(), parent) {}
 
 KivAction::KivAction(const QString& text, QObject* parent) : QAction(text, parent) {
@@ -108,7 +115,7 @@ void KivAction::SetChecked(bool checked) {
 }
 
 bool KivAction::Update() {
-    if (Busy) return false;
+    if (BusyHeld()) return false;
     if (!OnUpdate) return false;
     OnUpdate(this);
     return true;
@@ -120,7 +127,7 @@ void KivAction::UpdateGuarded() {
 }
 
 bool KivAction::Execute() {
-    if (Busy) return true;
+    if (BusyHeld()) return true;
     ActionUpdater* updater = ActionUpdater::Get();
     Update();
     if (!isEnabled()) return false;
@@ -140,7 +147,7 @@ void KivAction::Triggered() {
 
 bool KivAction::event(QEvent* e) {
     if (e->type() == QEvent::Shortcut) {
-        if (Busy) return true;
+        if (BusyHeld()) return true;
         // A shortcut asks the Update handler first, so a stale enabled state cannot run it.
         if (!GuardCall([this] { Update(); })) return true;
         if (!isEnabled()) return true;
@@ -149,7 +156,7 @@ bool KivAction::event(QEvent* e) {
 }
 
 void KivAction::UpdateAll() {
-    if (Busy) return;
+    if (BusyHeld()) return;
     std::vector<QPointer<KivAction>> actions(g_actions.begin(), g_actions.end());
     for (auto& a : actions) {
         if (!a || !a->OnUpdate || a->updateFailed_) continue;

@@ -13,14 +13,27 @@
 // A GroupIndex above 0 makes actions of one owner a radio group; do not put KivActions
 // into a QActionGroup.
 //
-// While Busy is set, execution, updates and every shortcut of the program are swallowed.
+// While the busy gate is up, execution, updates and every shortcut of the program are
+// swallowed.
 #include <QAction>
 #include <functional>
 
 namespace kiv {
 
-// The program's busy gate (a long operation runs). Set it through a FlagGuard.
-extern bool Busy;
+// The program's busy gate: up while any busy scope is open (a long operation runs).
+bool BusyHeld();
+// How many busy scopes are open.
+int BusyDepth();
+
+// Opens a busy scope: nested scopes keep the gate up until the outermost ends, and an
+// exception leaving the scope gives it back.
+class TBusyGuard {
+public:
+    TBusyGuard();
+    ~TBusyGuard();
+    TBusyGuard(const TBusyGuard&) = delete;
+    TBusyGuard& operator=(const TBusyGuard&) = delete;
+};
 
 class KivAction : public QAction {
     Q_OBJECT
@@ -43,11 +56,11 @@ public:
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool enabled) { setEnabled(enabled); }
 
-    // Returns whether the command was handled (swallowed while Busy counts as handled);
+    // Returns whether the command was handled (swallowed while busy counts as handled);
     // false when disabled or without an Execute handler. Exceptions of the handler reach
     // the caller; triggers from the user go through the exception guard.
     bool Execute();
-    // Runs the Update handler; false when there is none or Busy swallowed it.
+    // Runs the Update handler; false when there is none or the busy gate swallowed it.
     bool Update();
 
     // The update pass over every action, now.

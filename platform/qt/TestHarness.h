@@ -20,7 +20,6 @@
 #include "platform/qt/BrowserPane.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FakeDialogs.h"
-#include "platform/qt/KivAction.h"
 #include "platform/qt/Screen.h"
 
 namespace kiv {
@@ -48,7 +47,6 @@ public:
         InstallBrowserEngine(std::move(previousBrowser_));
         Screen::SetSizeForTests(std::nullopt);
         Screen::SetCursor(crDefault);
-        Busy = false;
         if (oldHome_) ::setenv("KIV_HOME", oldHome_->c_str(), 1);
         else ::unsetenv("KIV_HOME");
         ResetAppPaths();

@@ -84,7 +84,7 @@ TEST_F(PrintWindow, GenerateFillsTheEditorWhileTheMainWindowWaits) {
     TCursor cursorDuring = crDefault;
     duringGeneration = [&] {
         enabledDuring = mainForm.isEnabled();
-        busyDuring = Busy;
+        busyDuring = BusyHeld();
         flagDuring = OutlineGenerating;
         cursorDuring = Screen::Cursor();
         EXPECT_FALSE(frm->btnGenerate->isEnabled());
@@ -98,7 +98,7 @@ TEST_F(PrintWindow, GenerateFillsTheEditorWhileTheMainWindowWaits) {
     EXPECT_TRUE(flagDuring);
     EXPECT_EQ(cursorDuring, crHourGlass);
     EXPECT_TRUE(mainForm.isEnabled());
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
     EXPECT_FALSE(OutlineGenerating);
     EXPECT_EQ(Screen::Cursor(), crDefault);
     EXPECT_EQ(Shown(), "1. A\n\n2. B\n\n3. Caf\u00e9 au lait\n\n");
@@ -150,7 +150,7 @@ TEST_F(PrintWindow, AnExceptionInsideGenerateGivesEverythingBack) {
     frm->reForPrint->setPlainText("kept");
     EXPECT_THROW(frm->btnGenerateClick(), std::runtime_error);
     EXPECT_TRUE(mainForm.isEnabled());
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
     EXPECT_FALSE(OutlineGenerating);
     EXPECT_EQ(Screen::Cursor(), crDefault);
     for (QPushButton* b : {frm->btnGenerate, frm->btnSaveAs, frm->btnPrint, frm->btnExit})
@@ -165,7 +165,7 @@ TEST_F(PrintWindow, AnExceptionInsideGenerateGivesEverythingBack) {
     kiv->WriteAt(4, b, 4);
     frm->rbOutline->setChecked(true);
     EXPECT_THROW(frm->btnGenerateClick(), EKivError);
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
     EXPECT_FALSE(OutlineGenerating);
     EXPECT_TRUE(mainForm.isEnabled());
 }

@@ -116,7 +116,7 @@ TEST_F(AppEventsWindow, CommandsShortcutsAndToolButtonsDoNothingWhileBusy) {
     QObject::connect(hoistButton, &QToolButton::clicked, [&] { ++hoistClicks; });
     p1->setFocus(Qt::OtherFocusReason);
     {
-        TBusyGuard busy(f->BusyCounter());
+        TBusyGuard busy;
         ASSERT_TRUE(f->IsBusy());
         QTest::keyClick(p1, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);  // acSearch
         QTest::mouseClick(clipButton, Qt::LeftButton);

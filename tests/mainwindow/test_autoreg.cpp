@@ -59,7 +59,7 @@ TEST_F(AutoRegistration, RegistersAFolderIntoTheOpenDatastructure) {
     bool busyWhileBuilding = true, stopLive = true;
     disk->OnList = [&] {
         ++lists;
-        busyWhileBuilding = busyWhileBuilding && Busy && f->IsBusy();
+        busyWhileBuilding = busyWhileBuilding && BusyHeld() && f->IsBusy();
         stopLive = stopLive && w->btnStop->isEnabled() && w->isEnabled();
     };
     w->SetFolderSource(std::move(disk));
@@ -72,7 +72,7 @@ TEST_F(AutoRegistration, RegistersAFolderIntoTheOpenDatastructure) {
     EXPECT_EQ(lists, 4);  // two folders counted, then built
     EXPECT_TRUE(busyWhileBuilding);
     EXPECT_TRUE(stopLive);
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
     EXPECT_EQ(DumpTree(f->Pair().Outline.get(), f->Pair().Cards.get()),
               "a\nautoreg-src\n  sub\n    two.txt\n  one.txt\nb\n");
     EXPECT_EQ(f->Panels().sgdFirst->Nester->Caption(f->CurrentRow()), "autoreg-src");

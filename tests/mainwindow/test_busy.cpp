@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "mainwindow/WindowContext.h"
 #include "platform/qt/KivAction.h"
 #include "platform/qt/TestHarness.h"
 
@@ -14,7 +13,6 @@ namespace {
 class BusyGuardTest : public ::testing::Test {
 protected:
     TestEnvironment env{QSize(1024, 768)};
-    TBusyCounter counter;
     int runs = 0;
     KivAction action{QStringLiteral("Probe"), nullptr};
 
@@ -25,36 +23,36 @@ protected:
 
 TEST_F(BusyGuardTest, ANestedGuardKeepsBusyUntilTheOuterEnds) {
     {
-        TBusyGuard outer(counter);
+        TBusyGuard outer;
         {
-            TBusyGuard inner(counter);
-            EXPECT_EQ(counter.Depth(), 2);
+            TBusyGuard inner;
+            EXPECT_EQ(BusyDepth(), 2);
         }
-        EXPECT_TRUE(Busy) << "the inner scope must not end the outer one's busy state";
-        EXPECT_TRUE(counter.Held());
+        EXPECT_TRUE(BusyHeld()) << "the inner scope must not end the outer one's busy state";
+        EXPECT_EQ(BusyDepth(), 1);
         EXPECT_TRUE(action.Execute()) << "swallowed while busy counts as handled";
         EXPECT_EQ(runs, 0);
     }
-    EXPECT_FALSE(Busy);
-    EXPECT_FALSE(counter.Held());
+    EXPECT_FALSE(BusyHeld());
+    EXPECT_EQ(BusyDepth(), 0);
     EXPECT_TRUE(action.Execute());
     EXPECT_EQ(runs, 1);
 }
 
 TEST_F(BusyGuardTest, AnExceptionGivesBusyBack) {
     try {
-        TBusyGuard outer(counter);
+        TBusyGuard outer;
         try {
-            TBusyGuard inner(counter);
+            TBusyGuard inner;
             throw std::runtime_error("inner");
         } catch (const std::runtime_error&) {
         }
-        EXPECT_TRUE(Busy);
+        EXPECT_TRUE(BusyHeld());
         throw std::runtime_error("outer");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_FALSE(Busy);
-    EXPECT_EQ(counter.Depth(), 0);
+    EXPECT_FALSE(BusyHeld());
+    EXPECT_EQ(BusyDepth(), 0);
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(Captions, ThePathAndTheParentLabelFollowTheParentRowRenamedInTheSinglePan
     Open("A(B C) X");
     f->Actions().Get(QStringLiteral("ac1Panel")).Execute();
     QCoreApplication::processEvents();
-    ASSERT_EQ(PanelCount, 1);
+    ASSERT_EQ(PanelsManager().PanelCount(), 1);
     ClickRow(p1, 0);
     nav->ShiftPanelsRight();
     QCoreApplication::processEvents();

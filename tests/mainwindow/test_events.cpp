@@ -118,18 +118,15 @@ TEST(ActionRegistry, FindsEveryActionOfTheWindowByNameAndRefusesTwoOfOneName) {
     EXPECT_THROW(actions.Collect(), std::logic_error);
 }
 
-TEST_F(WindowFixture, EveryNeedOfTheFeaturesIsFilledAndBusyChangesAreHeard) {
+TEST_F(WindowFixture, EveryNeedOfTheFeaturesIsFilledAndTheWindowIsBusyWhileAScopeIsOpen) {
     TForm1* f = Start();
     EXPECT_NO_THROW(f->Published().CheckNeedsFilled());
-    std::vector<bool> heard;
-    f->Events().BusyChanged.Subscribe([&](bool busy) { heard.push_back(busy); });
     {
-        TBusyGuard outer(f->BusyCounter());
-        TBusyGuard inner(f->BusyCounter());
+        TBusyGuard outer;
+        TBusyGuard inner;
         EXPECT_TRUE(f->IsBusy());
     }
     EXPECT_FALSE(f->IsBusy());
-    EXPECT_EQ(heard, (std::vector<bool>{true, false})) << "once up, once down, for nested scopes";
 }
 
 using Events = PanelsWindow;

@@ -140,7 +140,7 @@ TEST_F(Handlers, DraggingBackTakesTheCurrentTopicAlong) {
     ClickWith(p1, 2, {});
     ASSERT_EQ(p2->Nester->RowCount(), 2);
     ClickWith(p2, 1, {});  // c2 is current in panel 2
-    ASSERT_EQ(CurrentPanel, 2);
+    ASSERT_EQ(PanelsManager().ActivePanel(), 2);
     const QPoint onA = p1->CaptionRect(0).center();
     EXPECT_FALSE(DragOver(p2, p2, p2->CaptionRect(1).center())) << "not onto itself";
     ASSERT_TRUE(DragOver(p2, p1, onA));

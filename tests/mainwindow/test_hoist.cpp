@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(h->acHoist->Execute());
         EXPECT_EQ(Stack(), 2);
         EXPECT_EQ(Rows(p1), (QStringList{"R", "S"}));
-        EXPECT_EQ(CurrentPanel, 1);
+        EXPECT_EQ(PanelsManager().ActivePanel(), 1);
     }
 };
 

@@ -65,7 +65,7 @@ TEST_F(Layouts, TheWindowStartsInTheStoredLayoutWithTheOutlinerShown) {
     EXPECT_EQ(CheckedLayouts(), 1);
     EXPECT_TRUE(L->OutlinerShown());
     EXPECT_EQ(Act("acHideKivPanel").text(), QStringLiteral("Hide KIV Outliner"));
-    EXPECT_EQ(PanelCount, 3);
+    EXPECT_EQ(PanelsManager().PanelCount(), 3);
 }
 
 TEST_F(Layouts, TheCheckedLayoutAgainHidesTheOutlinerAndOnceMoreBringsItBack) {
@@ -141,7 +141,7 @@ TEST_F(Layouts, F12WalksTheLayoutMenuInOrder) {
 TEST_F(Layouts, PanelsShareTheOutlinerByLayout) {
     Open("A(B(C)) D");
     Apply(2);
-    EXPECT_EQ(PanelCount, 2);
+    EXPECT_EQ(PanelsManager().PanelCount(), 2);
     EXPECT_TRUE(isShown(p2));
     EXPECT_FALSE(isShown(p3));
     EXPECT_NEAR(double(p1->width()) / (p1->width() + p2->width()), 2.0 / 7, 0.02) << "2 : 5";
@@ -157,7 +157,7 @@ TEST_F(Layouts, PanelsShareTheOutlinerByLayout) {
 TEST_F(Layouts, LayoutStatesOfTheSingleAndDocumentViews) {
     Open("A(B) C");
     Apply(3);
-    EXPECT_EQ(PanelCount, 1);
+    EXPECT_EQ(PanelsManager().PanelCount(), 1);
     EXPECT_FALSE(PanelsManager().TreeMode);
     EXPECT_EQ(K().Splitter1->orientation(), Qt::Vertical) << "stacked";
     EXPECT_FALSE(isShown(p2));
@@ -165,7 +165,7 @@ TEST_F(Layouts, LayoutStatesOfTheSingleAndDocumentViews) {
     EXPECT_FALSE(O->DocumentViewSettings1->isEnabled());
     EXPECT_FALSE(SlotVisible(O->btnDocumentViewSettings));
     Apply(7);
-    EXPECT_EQ(PanelCount, 1);
+    EXPECT_EQ(PanelsManager().PanelCount(), 1);
     EXPECT_TRUE(PanelsManager().TreeMode);
     EXPECT_TRUE(p1->TreeMode);
     EXPECT_TRUE(p1->DocumentView());
@@ -272,7 +272,7 @@ TEST_F(Layouts, TheCurrentTopicStaysCurrentThroughEveryLayout) {
         EXPECT_EQ(f->TextCard().lblCurDescr->text(), QStringLiteral("D")) << "the panes show it";
     }
     // Back in three panels from one: the topic's level in panel 2 under its parent.
-    EXPECT_EQ(CurrentPanel, 2);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 2);
     EXPECT_EQ(Caption(p1), QStringLiteral("B"));
     EXPECT_EQ(Rows(p2), (QStringList{"C", "D"}));
     EXPECT_EQ(Path(), (QStringList{"<..>", "1. A\\", "2. B\\"}));
@@ -619,7 +619,7 @@ TEST_F(Layouts, TheTrailFollowsTheActivePanel) {
     Open("A(B(C)) D");
     ClickRow(p1, 0);
     ClickRow(p3, 0);
-    ASSERT_EQ(CurrentPanel, 3);
+    ASSERT_EQ(PanelsManager().ActivePanel(), 3);
     EXPECT_EQ(f->Open().Navigator->Count(), 2) << "panel 1 to 3 adds two nodes";
     EXPECT_EQ(Path(), (QStringList{"<..>", "1. A\\", "2. B\\"}));
     ClickRow(p2, 0);

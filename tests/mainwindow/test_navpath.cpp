@@ -150,7 +150,7 @@ protected:
         ClickRow(p1, 0);
         ClickRow(p2, 0);
         ClickRow(p3, 0);
-        ASSERT_EQ(CurrentPanel, 3);
+        ASSERT_EQ(PanelsManager().ActivePanel(), 3);
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(NavPath, TheTrailFollowsTheActivePanel) {
     EXPECT_EQ(Path(), (QStringList{"<..>", "1. A\\", "2. B\\"}));
     EXPECT_EQ(nav->lblSuperOrd->text(), QStringLiteral("B"));
     ClickRow(p2, 0);
-    EXPECT_EQ(CurrentPanel, 2);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 2);
     EXPECT_EQ(Path(), (QStringList{"<..>", "1. A\\"}));
     EXPECT_EQ(nav->tsNavigator->TabIndex(), -1) << "the path keeps no selected tab";
 }
@@ -193,19 +193,19 @@ TEST_F(NavPath, APathTabAlreadyOnShowOnlyMovesTheFocus) {
     GoToThirdPanel();
     // Panel 3: tab 1 is panel 2's level, tab 0 panel 1's.
     ChoosePathTab(1);
-    EXPECT_EQ(CurrentPanel, 2);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 2);
     EXPECT_EQ(Rows(p1), (QStringList{"A", "X"}));
     EXPECT_EQ(Path(), (QStringList{"<..>", "1. A\\"}));
     ChoosePathTab(0);
-    EXPECT_EQ(CurrentPanel, 1);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 1);
     EXPECT_TRUE(Path().isEmpty());
     GoToThirdPanel();
     ChoosePathTab(0);
-    EXPECT_EQ(CurrentPanel, 1);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 1);
     EXPECT_EQ(Caption(p1), QStringLiteral("A"));
     GoToThirdPanel();
     ChoosePathTab(2);  // the list panel 3 shows: nothing to do
-    EXPECT_EQ(CurrentPanel, 3);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 3);
 }
 
 TEST_F(NavPath, ShiftingRightAndGoingBackUpTheTrail) {
@@ -223,7 +223,7 @@ TEST_F(NavPath, ShiftingRightAndGoingBackUpTheTrail) {
         if (!a->isSeparator()) items << a->text();
     EXPECT_EQ(items, (QStringList{"3 level:  B", "2 level:  A", "1 level:  <..>", "What's This?"}));
     nav->pmNavigator->actions()[1]->trigger();  // "2 level:  A": level 1, the list under A
-    EXPECT_EQ(CurrentPanel, 1);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 1);
     EXPECT_EQ(Rows(p1), QStringList{"B"});
     EXPECT_EQ(Caption(p1), QStringLiteral("B"));
     EXPECT_EQ(Rows(p2), QStringList{"C"});
@@ -245,10 +245,10 @@ TEST_F(NavPath, NavigateToLevelFromEachPanel) {
         nav->ShiftPanelsRight();
         if (panel < 3) ClickRow(p2, 0);
         if (panel < 2) ClickRow(p1, 0);
-        ASSERT_EQ(CurrentPanel, panel);
+        ASSERT_EQ(PanelsManager().ActivePanel(), panel);
         ASSERT_EQ(Form1->Open().Navigator->Count(), panel);
         nav->NavigateToLevel(0, false);
-        EXPECT_EQ(CurrentPanel, 1);
+        EXPECT_EQ(PanelsManager().ActivePanel(), 1);
         EXPECT_EQ(Rows(p1), (QStringList{"A", "X"}));
         EXPECT_EQ(Caption(p1), QStringLiteral("A"));
         EXPECT_EQ(Rows(p2), QStringList{"B"});
@@ -312,17 +312,17 @@ TEST_F(NavPath, ARebuildDuringALongOperationKeepsItsBusy) {
     f->NavPath().acFullNavPath->Execute();
     GoToThirdPanel();
     {
-        TBusyGuard walk(f->BusyCounter());
+        TBusyGuard walk;
         // The walk moves on; the window is resized meanwhile and the path rebuilt for it.
         Form1->Open().Navigator->Add(1, 0, false, "Walked", TNestItem{});
         f->resize(f->width() - 60, f->height());
         ProcessEventsFor(50);
         EXPECT_EQ(Path(), (QStringList{"<..>", "1. A\\", "2. B\\", "3. Walked\\"}))
             << "rebuilt on the resize";
-        EXPECT_TRUE(Busy) << "the path's own busy scope must not end the walk's";
-        EXPECT_EQ(f->BusyCounter().Depth(), 1);
+        EXPECT_TRUE(BusyHeld()) << "the path's own busy scope must not end the walk's";
+        EXPECT_EQ(BusyDepth(), 1);
     }
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
 }
 
 TEST_F(NavPath, ADeepTrailScrollsItsLastTabIntoView) {

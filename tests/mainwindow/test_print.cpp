@@ -33,7 +33,7 @@ TEST_F(WaitPanel, MarksGrowToFiveAndStartOverEverySevenHundredMilliseconds) {
         EXPECT_EQ(w.lblMessage->text(), "Packing ..., Please Wait");
         EXPECT_TRUE(w.tmMessage->isActive());
         EXPECT_EQ(w.tmMessage->interval(), 700);
-        EXPECT_TRUE(Busy);
+        EXPECT_TRUE(BusyHeld());
         EXPECT_TRUE(f->IsBusy());
         EXPECT_FALSE(f->isEnabled());
         EXPECT_EQ(Screen::Cursor(), crHourGlass);
@@ -51,7 +51,7 @@ TEST_F(WaitPanel, MarksGrowToFiveAndStartOverEverySevenHundredMilliseconds) {
     }
     EXPECT_TRUE(w.pnlMessage->isHidden());
     EXPECT_FALSE(w.tmMessage->isActive());
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(Screen::Cursor(), crDefault);
     EXPECT_TRUE(f->Panels().sgdFirst->hasFocus()) << "the active panel gets the focus back";
@@ -89,8 +89,8 @@ TEST_F(WaitPanel, AnExceptionInsideTheGuardStillTakesThePanelAwayAndGivesEveryth
     }
     EXPECT_TRUE(w.pnlMessage->isHidden());
     EXPECT_FALSE(w.tmMessage->isActive());
-    EXPECT_FALSE(Busy);
-    EXPECT_EQ(f->BusyCounter().Depth(), 0);
+    EXPECT_FALSE(BusyHeld());
+    EXPECT_EQ(BusyDepth(), 0);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(Screen::Cursor(), crDefault);
 }
@@ -100,7 +100,7 @@ TEST_F(WaitPanel, AnOuterBusyScopeOrMessageOutlivesAnInnerOne) {
     TForm1* f = Start();
     TWaitPanel& w = f->WaitPanel();
     {
-        TBusyGuard outer(f->BusyCounter());
+        TBusyGuard outer;
         {
             TWaitMessage message(w, QStringLiteral("Pasting ..., Please Wait"));
             {
@@ -113,9 +113,9 @@ TEST_F(WaitPanel, AnOuterBusyScopeOrMessageOutlivesAnInnerOne) {
         }
         EXPECT_TRUE(w.pnlMessage->isHidden());
         EXPECT_TRUE(f->isEnabled());
-        EXPECT_TRUE(Busy) << "the outer busy scope is still open";
+        EXPECT_TRUE(BusyHeld()) << "the outer busy scope is still open";
     }
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
 }
 
 using PrintCommands = WindowFixture;
@@ -140,15 +140,15 @@ TEST_F(PrintCommands, PrintStoresTheCurrentTopicAndShowsThePrintWindowWithoutWai
     w.btnGenerate->click();
     EXPECT_EQ(w.reForPrint->toPlainText(), "a\ntyped just now\n\nb\n\n\n");
     EXPECT_TRUE(f->isEnabled());
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
 
     // A busy scope of the window that is open stays open across Generate.
     {
-        TBusyGuard outer(f->BusyCounter());
+        TBusyGuard outer;
         w.btnGenerate->click();
-        EXPECT_TRUE(Busy);
+        EXPECT_TRUE(BusyHeld());
     }
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
     // Opened again, it is the same window with the user's choices.
     w.hide();
     ASSERT_TRUE(p.acPrint->Execute());

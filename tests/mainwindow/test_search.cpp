@@ -188,7 +188,7 @@ TEST_F(Search, BranchScopeAndChoosingAResult) {
     ASSERT_NE(second, nullptr);
     ASSERT_GE(second->Nester->RowCount(), 2);
     second->MakeActive();
-    CurrentPanel = 2;
+    PanelsManager().SetActivePanel(2);
     second->SelectRow(1);  // "b"
     ASSERT_EQ(form->CurrentGrid(), second);
     P().cbxSelected->setChecked(true);
@@ -472,7 +472,7 @@ TEST_F(Search, TheTabStripsRefuseChangesDuringAWalk) {
     TKivStringGrid* second = PanelsManager().PanelByNumber(2);
     ASSERT_NE(second, nullptr);
     ClickRow(second, 0);  // inner: the path has a tab for deep
-    ASSERT_EQ(CurrentPanel, 2);
+    ASSERT_EQ(PanelsManager().ActivePanel(), 2);
     ASSERT_EQ(nav.tsNavigator->Tabs().Count(), 2);
     ASSERT_EQ(nav.tsOutLine->Tabs().Count(), 202);
     P().PumpMs = 0;
@@ -485,7 +485,7 @@ TEST_F(Search, TheTabStripsRefuseChangesDuringAWalk) {
         nav.tsNavigator->SetTabIndex(0);
         outlineDuring = nav.tsOutLine->TabIndex();
         interBaseDuring = nav.tsInterBase->TabIndex();
-        panelDuring = CurrentPanel;
+        panelDuring = PanelsManager().ActivePanel();
     });
     Find(QStringLiteral("hit"));
     ASSERT_TRUE(searchingDuring);

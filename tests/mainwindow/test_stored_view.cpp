@@ -224,12 +224,13 @@ TEST_F(StoredView, MarksLandOnTheirTopicFromEveryPanel) {
             ClickRow(p1, 0);                       // Reading
             ClickRow(p2, panel == 2 ? 0 : 1);
             if (panel == 3) ActivatePanel(p3);  // below Poems: empty
-            ASSERT_EQ(CurrentPanel, panel);
+            ASSERT_EQ(PanelsManager().ActivePanel(), panel);
             if (thread) marks->tsThreads->SetTabIndex(1);
             else marks->tsQuickJumps->SetTabIndex(0);
             QCoreApplication::processEvents();
             TKivStringGrid* g = f->CurrentGrid();
-            ASSERT_TRUE(g && g->IsRowValid(g->CurrentRow())) << "panel " << CurrentPanel;
+            ASSERT_TRUE(g && g->IsRowValid(g->CurrentRow()))
+                << "panel " << PanelsManager().ActivePanel();
             EXPECT_EQ(Current(), QStringLiteral("Dune"));
             EXPECT_EQ(Path(), (QStringList{"<..>", "1. Reading\\", "2. Novels\\"}));
             EXPECT_EQ(Form1->Open().BookMark->QuickJumps.Navigator(0)->Count(), 3)

@@ -130,7 +130,7 @@ TEST_F(Marks, AChosenQuickJumpLightsUpFor300Ms) {
     ASSERT_EQ(m->tsQuickJumps->TabIndex(), -1);
     m->tsQuickJumps->SetTabIndex(0);
     EXPECT_EQ(Current(), QStringLiteral("B"));
-    EXPECT_EQ(CurrentPanel, 1);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 1);
     EXPECT_EQ(m->tsQuickJumps->TabIndex(), 0);
     EXPECT_TRUE(m->tmQuickJumpsFlasher->isActive());
     EXPECT_EQ(m->tmQuickJumpsFlasher->interval(), 300);

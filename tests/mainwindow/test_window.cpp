@@ -145,7 +145,7 @@ TEST_F(Window, TheTextCardFollowsATopicMadeInAnEmptyPanelAndRowsThatMove) {
     // A first sub-topic by a double click: it becomes current without a row change.
     QTest::mouseDClick(f->Panels().sgdSecond->viewport(), Qt::LeftButton, {}, QPoint(60, 60));
     ASSERT_EQ(f->Panels().sgdSecond->Nester->RowCount(), 1);
-    ASSERT_EQ(CurrentPanel, 2);
+    ASSERT_EQ(PanelsManager().ActivePanel(), 2);
     EXPECT_EQ(f->TextCard().txtSimpleText->toPlainText(), QString())
         << "the editor shows the new topic";
     EXPECT_TRUE(f->Panels().sgdFirst->Nester->HasText(0)) << "a's text went to a";

@@ -540,14 +540,14 @@ TEST_F(PanelEdits, HoistAndSinglePanelRowTests) {
     EXPECT_TRUE(p[0]->IsHoistedRow(0));
     EXPECT_TRUE(p[0]->IsHoistedTopRow(0));
     EXPECT_FALSE(p[0]->IsHoistedTopRow(1));
-    PanelCount = 1;
+    PanelsManager().SetPanelCount(1);
     EXPECT_TRUE(p[0]->HasSinglePanelRoot());
     EXPECT_TRUE(p[0]->IsSinglePanelRootRow(0));
     EXPECT_FALSE(p[0]->IsSinglePanelRootRow(1));
     // A topic inserted beside the hoisted top row goes under it.
     Select("a");
     ASSERT_EQ(p[0]->InsertTopics(TItemArray(1), 1, false, true, -1), 1);
-    PanelCount = 3;
+    PanelsManager().SetPanelCount(3);
     EXPECT_EQ(p[0]->Nester->Level(1), 1);  // the single-panel root shows its children
     EXPECT_TRUE(p[0]->Nester->SetCaption(1, "new"));
     EXPECT_EQ(Dump(), DumpOf("a(new a1) b"));

@@ -42,7 +42,7 @@ TEST_F(Cascade, EachPanelShowsTheChildrenOfTheCurrentTopicBeforeIt) {
 
 TEST_F(Cascade, OnlyThePanelsOfTheLayoutAreRefreshed) {
     Open("a(b(c d) e) f");
-    PanelCount = 2;
+    PanelsManager().SetPanelCount(2);
     p[0]->SelectRow(1);
     PanelsManager().RefreshPanelsFrom(1);
     EXPECT_EQ(Rows(p[1]), "");
@@ -117,12 +117,12 @@ TEST_F(Manager, PanelsRegisterAndLeaveWhenDestroyed) {
 }
 
 TEST_F(Manager, AFreshManagerStartsOverAndPanelsNeedOne) {
-    CurrentPanel = 3;
-    PanelCount = 1;
+    PanelsManager().SetActivePanel(3);
+    PanelsManager().SetPanelCount(1);
     window.reset();
     CreatePanelsManager();
-    EXPECT_EQ(CurrentPanel, 1);
-    EXPECT_EQ(PanelCount, 3);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 1);
+    EXPECT_EQ(PanelsManager().PanelCount(), 3);
     EXPECT_EQ(PanelsManager().Count(), 0);
     EXPECT_FALSE(PanelsManager().ClipBitmap.isNull());
     EXPECT_EQ(PanelsManager().CloneBitmap.size(), QSize(8, 8));

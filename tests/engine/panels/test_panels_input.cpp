@@ -61,7 +61,7 @@ TEST_F(Input, SwitchingPanelsCommitsTheOldTopicBeforeTheNewOneIsLoaded) {
     QTest::mouseClick(p[1]->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(p[1], 1));
     EXPECT_EQ(log,
               (std::vector<std::string>{"1 sel 0 -1", "2 sel -1 1", "2 enter", "2 panel 1 2"}));
-    EXPECT_EQ(CurrentPanel, 2);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 2);
     EXPECT_EQ(p[0]->focusPolicy(), Qt::ClickFocus);  // the other panels leave the tab order
     EXPECT_EQ(p[1]->focusPolicy(), Qt::StrongFocus);
 
@@ -232,11 +232,11 @@ TEST_F(Input, EditorKeys) {
     EXPECT_TRUE(ed->hasFocus());
     QTest::keyClick(ed, Qt::Key_Right, Qt::AltModifier);
     EXPECT_TRUE(p[1]->CaptionEditor->hasFocus());
-    EXPECT_EQ(CurrentPanel, 2);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 2);
     // Panel 1's edit was stored when panel 2 became active.
     EXPECT_EQ(p[0]->Nester->Caption(0), "aq");
     // In the last panel of the layout Alt+Right does nothing.
-    PanelCount = 2;
+    PanelsManager().SetPanelCount(2);
     QTest::keyClick(p[1]->CaptionEditor, Qt::Key_Right, Qt::AltModifier);
     EXPECT_TRUE(p[1]->CaptionEditor->hasFocus());
 
@@ -477,11 +477,11 @@ TEST_F(Input, MakeActiveFocusesThisPanel) {
     p[1]->MakeActive();
     QCoreApplication::processEvents();
     EXPECT_TRUE(p[1]->hasFocus());
-    EXPECT_EQ(CurrentPanel, 2);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 2);
     // A hidden panel cannot take the focus: it becomes the active panel directly.
     p[2]->hide();
     p[2]->MakeActive();
-    EXPECT_EQ(CurrentPanel, 3);
+    EXPECT_EQ(PanelsManager().ActivePanel(), 3);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(Render, CurrentRowOfAnInactivePanelAndEmptyPanels) {
     const QImage empty = Shot(p[2]);
     EXPECT_EQ(Pixel(empty, Inside(p[2], 0).x(), Inside(p[2], 0).y()), 0xFFFFFFu);
     EXPECT_EQ(Pixel(empty, TopEdge(p[2], 0).x(), TopEdge(p[2], 0).y()), kBorderColor);
-    CurrentPanel = 3;
+    PanelsManager().SetActivePanel(3);
     p[2]->DrawRow(0);
     const QImage active = Shot(p[2]);
     EXPECT_EQ(Pixel(active, TopEdge(p[2], 0).x(), TopEdge(p[2], 0).y()), kFocBorderColor);

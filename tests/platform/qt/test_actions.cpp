@@ -59,7 +59,7 @@ TEST_F(ActionTest, BusySwallowsExecutionUpdatesAndShortcuts) {
     QShortcut other(QKeySequence(Qt::CTRL | Qt::Key_R), &window);
     QObject::connect(&other, &QShortcut::activated, [&] { ++plainShortcut; });
     {
-        FlagGuard busy(Busy);
+        TBusyGuard busy;
         updated = 0;                     // showing the window ran update passes
         EXPECT_TRUE(action->Execute());  // handled: swallowed
         action->trigger();

@@ -29,7 +29,7 @@ struct Work {
     int runs = 0;
     void Fail() {
         ++runs;
-        FlagGuard busy(Busy);
+        TBusyGuard busy;
         FlagGuard load(loading);
         CursorGuard hourGlass;
         DisabledWindowGuard disabled(window);
@@ -55,7 +55,7 @@ protected:
         EXPECT_EQ(box.Type, MsgType::Error);
         EXPECT_EQ(box.Buttons, MsgButtons::OK);
         EXPECT_EQ(box.Caption, "KIV");
-        EXPECT_FALSE(Busy);
+        EXPECT_FALSE(BusyHeld());
         EXPECT_FALSE(work.loading);
         EXPECT_EQ(Screen::Cursor(), crDefault);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -178,7 +178,7 @@ TEST_F(GuardTest, FailingRepaintUnderTheOpenBoxAddsNoSecondBox) {
     QCoreApplication::processEvents();
     EXPECT_EQ(work.runs, 2);
     ASSERT_EQ(fake->Messages.size(), 1u);
-    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(BusyHeld());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The next failure, after the box was closed, is shown again.
     fake->whileOpen = nullptr;
