@@ -122,13 +122,7 @@ void TFileCommands::BuildComponents() {
     pnlHider->hide();
 
     // The active panel changes: the topic commands look again.
-    for (TKivStringGrid* g : panels_->Panels()) {
-        auto previous = g->OnPanelChanged;
-        g->OnPanelChanged = [this, previous](TKivStringGrid* s, int o, int n) {
-            if (previous) previous(s, o, n);
-            UpdateTopicActions();
-        };
-    }
+    panels_->ActivePanelChanged().Subscribe([this](int, int) { UpdateTopicActions(); });
 
     sdSaveBranches.Title = QStringLiteral("Save Selected Branch(s) As");
     sdSaveBranches.Filter = QStringLiteral("KIV Datastructures (*.kiv)|*.kiv");
