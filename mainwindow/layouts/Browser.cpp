@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <exception>
+#include <utility>
 
 #include "engine/core/Cards.h"
 #include "engine/core/Navigation.h"
@@ -467,6 +468,8 @@ void TBrowser::Navigate() {
     const QString address = cbxBrowser->currentText().trimmed();
     if (address.isEmpty()) return;
     BrowserTag = 1;
+    // A click or a key in the box from here on starts a next address (see DocumentComplete).
+    addressTouched_ = false;
     pane_->Navigate(address);
 }
 
@@ -497,7 +500,12 @@ void TBrowser::StatusTextChange(const QString& text) {
 void TBrowser::DocumentComplete(bool ok) {
     // A navigation refused before it started leaves no typed address pending.
     BrowserTag = 0;
-    cbxBrowser->setEditText(pane_->LocationURL());
+    // An address the user is typing while the page loads keeps the box and the keys: the
+    // page's address over it, or the keys sent to the outline, would lose what was typed.
+    const bool typing =
+        std::exchange(addressTouched_, false) &&
+        (cbxBrowser->hasFocus() || cbxBrowser->isAncestorOf(QApplication::focusWidget()));
+    if (!typing) cbxBrowser->setEditText(pane_->LocationURL());
     imgLink->show();
     btnBrtoExt->setEnabled(true);
     btnRefresh->setEnabled(true);
@@ -511,7 +519,7 @@ void TBrowser::DocumentComplete(bool ok) {
             QStringLiteral("The page could not be loaded: ") +
             (pane_->LocationURL().isEmpty() ? cbxBrowser->currentText() : pane_->LocationURL()));
     // The keys go on to the outline, not into the page.
-    if (ctx_.Window().isActiveWindow() && isShown(ctx_.Skeleton().pnlKiv))
+    if (!typing && ctx_.Window().isActiveWindow() && isShown(ctx_.Skeleton().pnlKiv))
         if (TKivStringGrid* g = ctx_.CurrentGrid()) g->setFocus();
 }
 
@@ -601,6 +609,10 @@ bool TBrowser::eventFilter(QObject* watched, QEvent* event) {
             GuardCall([this] { Navigate(); });
             return true;
         }
+        addressTouched_ = true;
+    } else if ((watched == cbxBrowser || watched == boxEdit_) &&
+               event->type() == QEvent::MouseButtonPress) {
+        addressTouched_ = true;
     } else if (watched == imgLink && event->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         GuardCall([this] { DragLink(); });

@@ -146,6 +146,8 @@ private:
     TNeed<ILayouts> layouts_;
     // Set once a browser engine is at hand; cleared when the browser could not be made.
     bool showsLinks_ = false;
+    // A click or a key in the address box since the last typed address was sent.
+    bool addressTouched_ = false;
     std::unique_ptr<TBrowserPane> pane_;
     QString whyNot_;
     // The splitter over the text card's pane, and a drag of it: where it started and the

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QTest>
 #include <QToolButton>
 #include <unistd.h>
 
@@ -91,6 +92,46 @@ TEST_F(Browser, OneEnterOrGoIsOneLoadAndTheCaptionKeepsThePage) {
     B->cbxBrowser->setCurrentIndex(chosen);
     emit B->cbxBrowser->activated(chosen);
     EXPECT_EQ(engine.Pane->Navigations.size(), 3);
+}
+
+// A finished load hands the keys on to the outline rather than to the page; an address the
+// user has started typing meanwhile keeps them, or the rest of it would land in the outline.
+TEST_F(Browser, ALoadEndingGivesTheKeysToTheOutlineButNotAwayFromTheAddressBox) {
+    Open("a");
+    B->acOpenBrowser->Execute();
+    ASSERT_NE(engine.Pane, nullptr);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    const auto inBox = [&] {
+        QWidget* w = QApplication::focusWidget();
+        return w && (w == B->cbxBrowser || B->cbxBrowser->isAncestorOf(w));
+    };
+    // Return on a typed address, and the page comes: the keys go on to the outline.
+    Type(QStringLiteral("http://one/"));
+    ASSERT_TRUE(inBox());
+    engine.Pane->Complete(QStringLiteral("One"));
+    EXPECT_EQ(B->cbxBrowser->currentText(), QStringLiteral("http://one/"));
+    EXPECT_EQ(QApplication::focusWidget(), f->CurrentGrid());
+
+    // The next address is being typed while a page is still loading.
+    Type(QStringLiteral("http://two/"));
+    B->cbxBrowser->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("http://thr"));
+    ASSERT_TRUE(inBox());
+    engine.Pane->Complete(QStringLiteral("Two"));
+    EXPECT_TRUE(inBox()) << "the keys stay where the user types";
+    EXPECT_EQ(B->cbxBrowser->currentText(), QStringLiteral("http://thr"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ee/"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(engine.Pane->Navigations.back(), QStringLiteral("http://three/"));
+
+    // A click into the box before the first key counts as typing already.
+    QTest::mouseClick(B->cbxBrowser->lineEdit(), Qt::LeftButton);
+    engine.Pane->Complete(QStringLiteral("Three"));
+    EXPECT_TRUE(inBox()) << "the box was clicked for a next address";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    engine.Pane->Complete(QStringLiteral("Three"));
+    EXPECT_EQ(QApplication::focusWidget(), f->CurrentGrid()) << "sent: the keys go on";
 }
 
 TEST_F(Browser, VisitedLinksAreWrittenInListOrderAndReadInFileOrder) {
