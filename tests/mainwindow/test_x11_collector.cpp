@@ -71,6 +71,9 @@ TEST_F(X11Collector, ShowsOnTopAndTakesATextDraggedFromAnotherProgram) {
     WaitForReady(offer);
     const QString offerId = WindowId("kivclip offer");
     ASSERT_FALSE(offerId.isEmpty());
+    // The main window, shown again just before, may still be raised by the window manager
+    // after the other program's window came: the press must land on the other program.
+    Run("xdotool", {"windowactivate", "--sync", offerId});
     DragBetween(Geometry(offerId), Geometry(collector));
     ASSERT_TRUE(offer.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(offer.readAllStandardOutput()).contains("dropped 1"))
