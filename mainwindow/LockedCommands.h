@@ -19,7 +19,6 @@ public:
     // null one is passed over. Unlocking gives back what the lock took.
     void SetLocked(bool locked, std::initializer_list<QAction*> actions,
                    std::initializer_list<QMenu*> menus = {});
-    bool Locked() const { return locked_; }
 
 private:
     std::vector<QPointer<QAction>> taken_;

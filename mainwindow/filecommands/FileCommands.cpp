@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 #include <exception>
 #include <random>
@@ -50,15 +48,6 @@ constexpr uint64_t kLargeCardFile = 15000000;
 constexpr int kLargeHelpContext = 112;
 // The fields take no more characters than the card holds bytes.
 static_assert(kPasswordFieldLength == int(kMaxPasswordBytes));
-
-// Every command of the menus under a menu, their sub-menus' included.
-void CollectMenuActions(QMenu* menu, std::vector<QAction*>& out) {
-    for (QAction* a : menu->actions()) {
-        if (a->isSeparator()) continue;
-        out.push_back(a);
-        if (a->menu()) CollectMenuActions(a->menu(), out);
-    }
-}
 
 }  // namespace
 

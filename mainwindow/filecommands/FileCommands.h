@@ -10,7 +10,6 @@
 #include <functional>
 #include <utility>
 #include <vector>
-#include <set>
 #include <optional>
 #include <string>
 

@@ -502,9 +502,8 @@ void TBrowser::DocumentComplete(bool ok) {
     BrowserTag = 0;
     // An address the user is typing while the page loads keeps the box and the keys: the
     // page's address over it, or the keys sent to the outline, would lose what was typed.
-    const bool typing =
-        std::exchange(addressTouched_, false) &&
-        (cbxBrowser->hasFocus() || cbxBrowser->isAncestorOf(QApplication::focusWidget()));
+    const bool typing = addressTouched_ && (cbxBrowser->hasFocus() ||
+                                            cbxBrowser->isAncestorOf(QApplication::focusWidget()));
     if (!typing) cbxBrowser->setEditText(pane_->LocationURL());
     imgLink->show();
     btnBrtoExt->setEnabled(true);
